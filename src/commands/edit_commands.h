@@ -1,0 +1,11 @@
+#pragma once
+
+namespace mh {
+
+class CommandBindings;
+class Document;
+
+// Binds the editing commands (wraps, clipboard, tag help, document information, font) to their rows of the command table.
+void bindEditCommands(CommandBindings& bindings, Document& document);
+
+} // namespace mh

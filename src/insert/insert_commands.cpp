@@ -1,0 +1,15 @@
+#include "insert/insert_commands.h"
+
+#include "shell/command_table.h"
+#include "shell/document.h"
+
+namespace mh {
+
+void bindInsertCommands(CommandBindings& bindings, Document& document)
+{
+    // No commands of this group are built yet.
+    (void)bindings;
+    (void)document;
+}
+
+} // namespace mh

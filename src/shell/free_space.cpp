@@ -1,0 +1,246 @@
+#include "shell/free_space.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace mh {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("FreeSpace"));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) {
+                if (removed > 0 || added > 0)
+                    emit Change();
+            });
+}
+
+QString FreeSpace::toDocumentText(const QString& text)
+{
+    // Every break becomes one paragraph break; no soft line separator may
+    // reach the document, since it would not read back as CR LF.
+    QString result = text;
+    result.replace(kCrLf, QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    result.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    result.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return result;
+}
+
+QString FreeSpace::Text() const
+{
+    // toRawText keeps every character as typed (toPlainText would turn
+    // no-break spaces into spaces); blocks are separated by U+2029.
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, kCrLf);
+    return raw;
+}
+
+void FreeSpace::setText(const QString& text)
+{
+    const QString converted = toDocumentText(text);
+    const int before = document()->characterCount();
+    setPlainText(converted);
+    // Assigning the text always counts as a change, even when the page was
+    // empty and stays empty.
+    if (before <= 1 && converted.isEmpty())
+        emit Change();
+}
+
+QString FreeSpace::SelText() const
+{
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, kCrLf);
+    return selected;
+}
+
+void FreeSpace::setSelText(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(toDocumentText(text));
+    setTextCursor(cursor);
+}
+
+int FreeSpace::fromQtPosition(int qtPosition) const
+{
+    // Each paragraph break before the position stands for two characters.
+    const QTextBlock block = document()->findBlock(qtPosition);
+    return qtPosition + (block.isValid() ? block.blockNumber() : 0);
+}
+
+int FreeSpace::toQtPosition(int position) const
+{
+    if (position <= 0)
+        return 0;
+    // Find the last block whose start (counted with CR LF pairs) is at or
+    // before the position: block n starts at position() + n.
+    const QTextDocument* doc = document();
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        const QTextBlock block = doc->findBlockByNumber(mid);
+        if (block.position() + mid <= position)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const int offset = position - (block.position() + low);
+    // A position between CR and LF, or past the end, falls on the line's end.
+    return block.position() + qMin(offset, block.length() - 1);
+}
+
+int FreeSpace::SelStart() const
+{
+    return fromQtPosition(textCursor().selectionStart());
+}
+
+void FreeSpace::setSelStart(int start)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(toQtPosition(qMin(start, textLength())));
+    setTextCursor(cursor);
+}
+
+int FreeSpace::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return fromQtPosition(cursor.selectionEnd()) - fromQtPosition(cursor.selectionStart());
+}
+
+void FreeSpace::setSelLength(int length)
+{
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = toQtPosition(fromQtPosition(start) + qMax(0, length));
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+int FreeSpace::textLength() const
+{
+    const QTextDocument* doc = document();
+    return doc->characterCount() - 1 + (doc->blockCount() - 1);
+}
+
+void FreeSpace::setWindowShortcuts(const QList<QKeySequence>& shortcuts)
+{
+    m_windowShortcuts = shortcuts;
+}
+
+bool FreeSpace::isWindowShortcut(const QKeyEvent* e) const
+{
+    const QKeySequence pressed(e->keyCombination());
+    for (const QKeySequence& shortcut : m_windowShortcuts) {
+        if (shortcut.matches(pressed) == QKeySequence::ExactMatch)
+            return true;
+    }
+    return false;
+}
+
+int FreeSpace::keyCode(const QKeyEvent* e)
+{
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        break;
+    }
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A &&
+        key <= Qt::Key_Z)
+        return key - Qt::Key_A + 1;
+    if (mods & (Qt::ControlModifier | Qt::AltModifier))
+        return -1;
+    const QString text = e->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return -1;
+    return text.size() == 2 && text.at(0).isHighSurrogate()
+               ? int(QChar::surrogateToUcs4(text.at(0), text.at(1)))
+               : int(text.at(0).unicode());
+}
+
+bool FreeSpace::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride && isWindowShortcut(static_cast<QKeyEvent*>(e))) {
+        // Leave the override unaccepted: the window's shortcut gets the key.
+        e->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void FreeSpace::keyPressEvent(QKeyEvent* e)
+{
+    if (isWindowShortcut(e)) {
+        e->ignore();
+        return;
+    }
+    int code = keyCode(e);
+    if (code >= 0) {
+        emit KeyPress(code);
+        if (code == 0) {
+            e->accept();
+            return;
+        }
+    }
+    if (code == 13 && !isReadOnly()) {
+        // Enter with any modifier starts a new paragraph; Shift+Enter would
+        // otherwise put a soft line separator into the text.
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void FreeSpace::mouseReleaseEvent(QMouseEvent* e)
+{
+    QPlainTextEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton)
+        emit Click();
+}
+
+void FreeSpace::mouseMoveEvent(QMouseEvent* e)
+{
+    QPlainTextEdit::mouseMoveEvent(e);
+    const QPoint p = e->position().toPoint();
+    emit MouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void FreeSpace::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText()) {
+        insertPlainText(toDocumentText(source->text()));
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+} // namespace mh

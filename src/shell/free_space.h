@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QPlainTextEdit>
+
+namespace mh {
+
+// The editing area. It speaks the language of a classic text box: the text and
+// the selection are read and written with CR LF line breaks, positions count
+// each CR LF as two characters, and the events Change, KeyPress, Click and
+// MouseMove are signals. Positions are mapped through the block structure of
+// the document, never by converting the whole text, so caret and selection
+// queries cost the same on any size of page.
+class FreeSpace final : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit FreeSpace(QWidget* parent = nullptr);
+
+    QString Text() const;
+    void setText(const QString& text);
+    QString SelText() const;
+    void setSelText(const QString& text);
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+    // Length of Text() with CR LF pairs, without building it.
+    int textLength() const;
+
+    // Key sequences that belong to the window's menus: they never reach the box,
+    // so its own bindings (select all, undo) cannot take them first.
+    void setWindowShortcuts(const QList<QKeySequence>& shortcuts);
+
+    // The code a classic text box reports for a key press, or -1 when the key
+    // produces no character (arrows, function keys, bare modifiers).
+    static int keyCode(const QKeyEvent* event);
+
+    // Converts any line-break convention to what the document stores.
+    static QString toDocumentText(const QString& text);
+
+signals:
+    void Change();
+    // Emitted before the key takes effect. A handler may set the code to 0 to
+    // swallow the key.
+    void KeyPress(int& keyAscii);
+    void Click();
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int toQtPosition(int position) const;
+    int fromQtPosition(int qtPosition) const;
+    bool isWindowShortcut(const QKeyEvent* e) const;
+
+    QList<QKeySequence> m_windowShortcuts;
+};
+
+} // namespace mh

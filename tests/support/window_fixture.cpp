@@ -1,0 +1,42 @@
+#include "support/window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+WindowFixture::WindowFixture() : m_window(std::make_unique<mh::main>())
+{
+    m_window->show();
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        qWarning("main window did not become active");
+    m_window->freeSpace()->setFocus();
+}
+
+WindowFixture::~WindowFixture()
+{
+    // Leave without the unsaved-changes question.
+    m_window->document().setKas(QString());
+    m_window->close();
+}
+
+void WindowFixture::click(const char* toolButton)
+{
+    QToolButton* button = m_window->toolButton(QString::fromLatin1(toolButton));
+    if (!button) {
+        qWarning("no tool button %s", toolButton);
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowFixture::trigger(const char* menuItem)
+{
+    QAction* action = m_window->menuItem(QString::fromLatin1(menuItem));
+    if (!action) {
+        qWarning("no menu item %s", menuItem);
+        return;
+    }
+    action->trigger();
+}

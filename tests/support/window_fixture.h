@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/document.h"
+#include "shell/free_space.h"
+#include "shell/main_window.h"
+
+#include <memory>
+
+// A shown, active main window with the default page, as after start-up.
+// Closing it at the end asks nothing.
+class WindowFixture
+{
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    mh::main& window() { return *m_window; }
+    mh::Document& doc() { return m_window->document(); }
+    mh::FreeSpace& text() { return *m_window->freeSpace(); }
+
+    // Clicks a tool button or triggers a menu item by object name.
+    void click(const char* toolButton);
+    void trigger(const char* menuItem);
+
+private:
+    std::unique_ptr<mh::main> m_window;
+};
