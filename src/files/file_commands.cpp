@@ -3,7 +3,8 @@
 #include "shell/command_table.h"
 #include "shell/document.h"
 
-namespace mh {
+namespace mh
+{
 
 void bindFileCommands(CommandBindings& bindings, Document& document)
 {

@@ -3,7 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
 void ClipboardSetText(const QString& text)
 {

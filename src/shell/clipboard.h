@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
 // The system clipboard's text. GetText returns "" when it holds no text.
 void ClipboardSetText(const QString& text);

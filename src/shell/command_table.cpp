@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-namespace mh {
+namespace mh
+{
 
-namespace {
+namespace
+{
 constexpr ButtonFocus First = ButtonFocus::GiveBackFirst;
 constexpr ButtonFocus Own = ButtonFocus::Untouched;
 

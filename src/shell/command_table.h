@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <functional>
 
-namespace mh {
+namespace mh
+{
 
 // Every command of the main window.
 enum class Command {

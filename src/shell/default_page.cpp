@@ -1,6 +1,7 @@
 #include "shell/default_page.h"
 
-namespace mh {
+namespace mh
+{
 
 QString defaultPage()
 {

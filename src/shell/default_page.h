@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace mh {
+namespace mh
+{
 
 // The page the editor starts with: nine lines, each ending in CR LF.
 QString defaultPage();

@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QWidget>
 
-namespace mh {
+namespace mh
+{
 
 Document::Document(QWidget* window, FreeSpace* freeSpace, QLabel* kas, QLabel* statusPanel)
     : QObject(window), m_window(window), m_freeSpace(freeSpace), m_kas(kas),
@@ -48,9 +49,9 @@ void Document::QueryUnload(bool& cancel)
 {
     if (Kas().isEmpty())
         return;
-    const int answer = toolkit::MsgBox(QStringLiteral("変更されています。保存しますか？"),
-                                       toolkit::YesNoCancel | toolkit::Information,
-                                       QStringLiteral("Markhollow5"));
+    const int answer =
+        toolkit::MsgBox(QStringLiteral("変更されています。保存しますか？"),
+                        toolkit::YesNoCancel | toolkit::Information, QStringLiteral("Markhollow5"));
     switch (answer) {
     case toolkit::IDYES:
         if (!runSave())

@@ -7,7 +7,8 @@
 class QLabel;
 class QWidget;
 
-namespace mh {
+namespace mh
+{
 
 class FreeSpace;
 

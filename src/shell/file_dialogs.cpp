@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
-namespace {
+namespace
+{
 FileDialogResponder& responder()
 {
     static FileDialogResponder instance;
@@ -60,7 +62,8 @@ int run(OPENFILENAME& record, FileDialogKind kind)
     if (record.nMaxFileTitle > 0) {
         const QString title = chosen->mid(slash + 1);
         if (quint32(title.size()) + 1 <= record.nMaxFileTitle)
-            record.lpstrFileTitle = title + QChar(u'\0') + record.lpstrFileTitle.mid(title.size() + 1);
+            record.lpstrFileTitle =
+                title + QChar(u'\0') + record.lpstrFileTitle.mid(title.size() + 1);
     }
     return 1;
 }

@@ -5,7 +5,8 @@
 #include <functional>
 #include <optional>
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
 // The open and save dialogs. Each takes the filled record and returns non-zero
 // when a file was chosen, its path then NUL-terminated at the start of

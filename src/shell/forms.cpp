@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
-namespace {
+namespace
+{
 ModalHook& modalHook()
 {
     static ModalHook instance;

@@ -6,7 +6,8 @@
 
 class QDialog;
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
 // Shows a freshly created form modally and returns when it has closed; the
 // result is the dialog's result code. Forms are created anew for every
@@ -22,8 +23,7 @@ void setModalHook(ModalHook hook);
 
 // Shows a modeless form that exists at most once: when it is already open it
 // is raised as it stands; otherwise create() makes a new one.
-template <typename Form, typename Create>
-Form* showModeless(QPointer<Form>& slot, Create create)
+template <typename Form, typename Create> Form* showModeless(QPointer<Form>& slot, Create create)
 {
     if (!slot) {
         slot = create();

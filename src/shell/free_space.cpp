@@ -7,9 +7,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace mh {
+namespace mh
+{
 
-namespace {
+namespace
+{
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
@@ -21,11 +23,10 @@ FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
-                if (removed > 0 || added > 0)
-                    emit Change();
-            });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed > 0 || added > 0)
+            emit Change();
+    });
 }
 
 QString FreeSpace::toDocumentText(const QString& text)

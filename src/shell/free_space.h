@@ -4,7 +4,8 @@
 #include <QList>
 #include <QPlainTextEdit>
 
-namespace mh {
+namespace mh
+{
 
 // The editing area. It speaks the language of a classic text box: the text and
 // the selection are read and written with CR LF line breaks, positions count

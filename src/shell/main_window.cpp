@@ -21,9 +21,11 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-namespace mh {
+namespace mh
+{
 
-namespace {
+namespace
+{
 constexpr int kToolBarHeightTwips = 1095;
 constexpr int kStatusBarHeightTwips = 255;
 constexpr int kFreeSpaceTopTwips = 1080;
@@ -53,6 +55,8 @@ main::main(QWidget* parent) : QMainWindow(parent)
 
     buildToolBar();
     buildStatusBar();
+    m_toolBar->installEventFilter(this);
+    m_statusBar->installEventFilter(this);
     m_document = new Document(this, m_freeSpace, m_kas, m_statusPanel);
     buildMenus();
 
@@ -93,8 +97,7 @@ void main::buildToolBar()
         button->setObjectName(name);
         button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(name)));
         button->setIconSize(QSize(16, 16));
-        button->setGeometry(twips(place.leftTwips), twips(kToolRowTopTwips[place.row]), size,
-                            size);
+        button->setGeometry(twips(place.leftTwips), twips(kToolRowTopTwips[place.row]), size, size);
         // A click takes the focus, as it does on a classic button: commands
         // give it back to the editing area by their own rule.
         button->setFocusPolicy(Qt::StrongFocus);
@@ -114,9 +117,15 @@ void main::buildToolBar()
     toolButton(QStringLiteral("copCmd"))->setEnabled(false);
     toolButton(QStringLiteral("infoCmd"))
         ->setToolTip(QStringLiteral("現在ひらいているHTML文章の情報を表示します"));
-    for (const char* name : {"Browser", "AlertCmd"})
-        toolButton(QString::fromLatin1(name))->installEventFilter(this);
-    toolButton(QStringLiteral("Browser"))->setMouseTracking(true);
+    // The mouse coming up on these two gives the focus back to the editing
+    // area, before their click runs.
+    for (const char* name : {"Browser", "AlertCmd"}) {
+        connect(toolButton(QString::fromLatin1(name)), &QToolButton::released, m_freeSpace,
+                qOverload<>(&QWidget::setFocus));
+    }
+    QToolButton* browser = toolButton(QStringLiteral("Browser"));
+    browser->installEventFilter(this);
+    browser->setMouseTracking(true);
 }
 
 void main::buildStatusBar()
@@ -258,6 +267,11 @@ void main::closeEvent(QCloseEvent* event)
 
 bool main::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_toolBar || watched == m_statusBar) && event->type() == QEvent::MouseMove) {
+        // Moves over the bars and their controls are theirs; they must not
+        // reach the window's surface, which clears the hint.
+        return true;
+    }
     if (watched == m_surface) {
         if (event->type() == QEvent::Resize)
             applyLayout();
@@ -266,11 +280,6 @@ bool main::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == toolButton(QStringLiteral("Browser")) &&
                event->type() == QEvent::MouseMove) {
         m_document->setStatusText(QStringLiteral("ブラウザで観覧します"));
-    }
-    if (event->type() == QEvent::MouseButtonRelease &&
-        (watched == toolButton(QStringLiteral("Browser")) ||
-         watched == toolButton(QStringLiteral("AlertCmd")))) {
-        m_freeSpace->setFocus();
     }
     return QMainWindow::eventFilter(watched, event);
 }

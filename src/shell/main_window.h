@@ -12,7 +12,8 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
-namespace mh {
+namespace mh
+{
 
 class Document;
 class FreeSpace;

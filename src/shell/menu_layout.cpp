@@ -1,8 +1,10 @@
 #include "shell/menu_layout.h"
 
-namespace mh {
+namespace mh
+{
 
-namespace {
+namespace
+{
 MenuEntry item(const char* name, const char* caption, const char* shortcut = "")
 {
     return MenuEntry{name, caption, shortcut, {}};
@@ -34,12 +36,9 @@ const std::vector<MenuEntry>& menuBarLayout()
                  item("mnuSelAll", "すべて選択(&A)")}),
         submenu("mnuHyoji", "表示(&V)", {item("mnuBrowser", "ブラウザで観覧(&B)")}),
         submenu("mnuAdd", "追加(&A)",
-                {item("mnuImage", "画像(&IP)"),
-                 item("mnuLink", "ハイパーリンク(&L)"),
-                 item("mnuBgm", "BGM(&B)"),
-                 item("mnuLabel", "ラベル(&L)"),
-                 item("mnuAlert", "警告(&A)"),
-                 item("mnuScript", "スクリプト(&S)"),
+                {item("mnuImage", "画像(&IP)"), item("mnuLink", "ハイパーリンク(&L)"),
+                 item("mnuBgm", "BGM(&B)"), item("mnuLabel", "ラベル(&L)"),
+                 item("mnuAlert", "警告(&A)"), item("mnuScript", "スクリプト(&S)"),
                  item("mnuMarquee", "マーキー(&M)"),
                  submenu("mnuForm", "フォーム(&F)",
                          {item("mnuFormArea", "フォームエリア(&F)"), separator(),
@@ -53,11 +52,8 @@ const std::vector<MenuEntry>& menuBarLayout()
                                    item("mnuReset", "リセットボタン(&R)"),
                                    item("mnuNormButton", "標準ボタン(&N)"),
                                    item("mnuImgButton", "イメージボタン(&I)")})}),
-                 separator(),
-                 item("mnuIFRAME", "挿入フレーム(&I)"),
-                 item("mnuFrame", "分裂フレーム(&F)"),
-                 separator(),
-                 item("mnuHR", "水平線(&H)"),
+                 separator(), item("mnuIFRAME", "挿入フレーム(&I)"),
+                 item("mnuFrame", "分裂フレーム(&F)"), separator(), item("mnuHR", "水平線(&H)"),
                  item("mnuComments", "コメント(&C)")}),
         submenu("mnuShien", "支援(&U)", {item("mnuTag", "タグの詳細(&T)")}),
         submenu("mnuHelp", "ヘルプ(&H)", {item("mnuVersion", "バージョン情報(&V)")}),
@@ -68,15 +64,15 @@ const std::vector<MenuEntry>& menuBarLayout()
 const std::vector<ToolButtonPlace>& toolButtonLayout()
 {
     static const std::vector<ToolButtonPlace> layout = {
-        {"newCmd", 0, 120},     {"opeCmd", 0, 480},    {"savCmd", 0, 840},
-        {"cutCmd", 0, 1320},    {"copCmd", 0, 1680},   {"PasCmd", 0, 2040},
-        {"infoCmd", 0, 2520},   {"frmSet", 0, 3000},   {"TexBox", 0, 3480},
-        {"Button", 0, 3840},    {"submit", 0, 4200},   {"reset", 0, 4560},
-        {"radio", 0, 4920},     {"check", 0, 5280},    {"Browser", 0, 5760},
-        {"bldCmd", 1, 120},     {"itlCmd", 1, 480},    {"undCmd", 1, 840},
+        {"newCmd", 0, 120},     {"opeCmd", 0, 480},      {"savCmd", 0, 840},
+        {"cutCmd", 0, 1320},    {"copCmd", 0, 1680},     {"PasCmd", 0, 2040},
+        {"infoCmd", 0, 2520},   {"frmSet", 0, 3000},     {"TexBox", 0, 3480},
+        {"Button", 0, 3840},    {"submit", 0, 4200},     {"reset", 0, 4560},
+        {"radio", 0, 4920},     {"check", 0, 5280},      {"Browser", 0, 5760},
+        {"bldCmd", 1, 120},     {"itlCmd", 1, 480},      {"undCmd", 1, 840},
         {"strCmd", 1, 1200},    {"FontOption", 1, 1680}, {"LeftDiv", 1, 2160},
-        {"CenterDiv", 1, 2520}, {"RightDiv", 1, 2880}, {"Command13", 1, 3360},
-        {"Command14", 1, 3840}, {"labelEdit", 1, 4200}, {"iframe", 1, 4680},
+        {"CenterDiv", 1, 2520}, {"RightDiv", 1, 2880},   {"Command13", 1, 3360},
+        {"Command14", 1, 3840}, {"labelEdit", 1, 4200},  {"iframe", 1, 4680},
         {"fram", 1, 5040},      {"AlertCmd", 1, 5520},
     };
     return layout;

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-namespace mh {
+namespace mh
+{
 
 // One entry of the main window's menus: an item, a separator (no name) or a
 // submenu (with children). Captions mark the access key with '&'; the

@@ -4,9 +4,11 @@
 #include <QMessageBox>
 #include <QPointer>
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
-namespace {
+namespace
+{
 MessageBoxResponder& responder()
 {
     static MessageBoxResponder instance;

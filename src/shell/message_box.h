@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
 // Message box styles: buttons in the low bits, the icon above them.
 enum MessageBoxStyle : int {

@@ -1,6 +1,7 @@
 #include "shell/open_file_name.h"
 
-namespace mh {
+namespace mh
+{
 
 QStringList nameFiltersFromFilter(const QString& filter)
 {

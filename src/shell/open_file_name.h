@@ -6,7 +6,8 @@
 
 class QWidget;
 
-namespace mh {
+namespace mh
+{
 
 // The record handed to the open and save dialogs. Field names and flag values
 // are those of the classic dialog record, so callers fill it field by field;

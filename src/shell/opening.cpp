@@ -6,9 +6,11 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace mh {
+namespace mh
+{
 
-namespace {
+namespace
+{
 QLabel* makeTitle(QWidget* parent, const char* name, int leftTwips, int widthTwips)
 {
     auto* label = new QLabel(QStringLiteral("Markhollow 5"), parent);

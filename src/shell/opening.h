@@ -5,7 +5,8 @@
 
 class QTimer;
 
-namespace mh {
+namespace mh
+{
 
 // The splash window. Two seconds after it is shown its timer closes it and
 // hands over to the main window.

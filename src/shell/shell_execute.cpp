@@ -3,9 +3,11 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
-namespace {
+namespace
+{
 ShellExecuteRecorder& recorder()
 {
     static ShellExecuteRecorder instance;

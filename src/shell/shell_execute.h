@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace mh::toolkit {
+namespace mh::toolkit
+{
 
 inline constexpr int SW_SHOWNORMAL = 1;
 

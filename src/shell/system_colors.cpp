@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
-namespace mh {
+namespace mh
+{
 
 QColor systemColor(SystemColor role)
 {

@@ -2,7 +2,8 @@
 
 #include <QColor>
 
-namespace mh {
+namespace mh
+{
 
 // Colours that the forms name by their role, taken from the widget palette so
 // that they follow the desktop's theme.

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace mh {
+namespace mh
+{
 
 ToolBarSurface::ToolBarSurface(QWidget* parent) : QWidget(parent)
 {

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-namespace mh {
+namespace mh
+{
 
 // The tool bar's picture box: a small picture at its top-left corner and the
 // etched rule Line1 along its top edge, whose right end follows the window.

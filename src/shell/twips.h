@@ -1,6 +1,7 @@
 #pragma once
 
-namespace mh {
+namespace mh
+{
 
 // Form sizes are designed in twips; the screen has 15 twips to a pixel.
 constexpr int kTwipsPerPixel = 15;

@@ -4,7 +4,8 @@
 
 #include <QIcon>
 
-namespace mh {
+namespace mh
+{
 
 version::version(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::version>())
 {

@@ -3,11 +3,13 @@
 #include <QDialog>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class version;
 }
 
-namespace mh {
+namespace mh
+{
 
 // The version box: modeless, one at a time; OK closes it.
 class version final : public QDialog

@@ -18,8 +18,7 @@ Seams::Seams()
         return m_answers.takeFirst();
     });
     toolkit::setFileDialogResponder(
-        [this](const OPENFILENAME& record,
-               toolkit::FileDialogKind kind) -> std::optional<QString> {
+        [this](const OPENFILENAME& record, toolkit::FileDialogKind kind) -> std::optional<QString> {
             fileDialogs.append({record, kind});
             if (m_paths.isEmpty()) {
                 qWarning("unexpected file dialog");

@@ -52,8 +52,7 @@ private:
 };
 
 // Finds a child control by object name, failing the test when it is missing.
-template <typename T>
-T* control(QObject* parent, const char* name)
+template <typename T> T* control(QObject* parent, const char* name)
 {
     T* found = parent->findChild<T*>(QString::fromLatin1(name));
     if (!found)

@@ -1,0 +1,306 @@
+// The main window: menus, tool bar, layout, shortcuts, preview, version box.
+#include "shell/command_table.h"
+#include "shell/tool_bar_surface.h"
+#include "shell/version.h"
+#include "support/seams.h"
+#include "support/window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace mh;
+
+namespace
+{
+// One line per menu entry: depth, object name, caption, shortcut; "-" is a
+// separator. Written from the menus as the user must see them.
+const char* const kMenus[] = {
+    "0 mnuFile ファイル(&F)",
+    "1 mnuFileNew 新規作成(&N) Ctrl+N",
+    "1 mnuFileOpen 開く(&O) Ctrl+O",
+    "1 mnuFileSave 上書き保存(&S) Ctrl+S",
+    "1 mnuFileSaveAs 名前をつけて保存(&A) Ctrl+A",
+    "1 -",
+    "1 mnuFileExit 終了(&X) Alt+Backspace",
+    "0 mnuEdit 編集(&E)",
+    "1 mnuEditCut 切り取り(&X)",
+    "1 mnuEditCopy コピー(&C)",
+    "1 mnuEditPaste 貼り付け(&P)",
+    "1 -",
+    "1 mnuSelAll すべて選択(&A)",
+    "0 mnuHyoji 表示(&V)",
+    "1 mnuBrowser ブラウザで観覧(&B)",
+    "0 mnuAdd 追加(&A)",
+    "1 mnuImage 画像(&IP)",
+    "1 mnuLink ハイパーリンク(&L)",
+    "1 mnuBgm BGM(&B)",
+    "1 mnuLabel ラベル(&L)",
+    "1 mnuAlert 警告(&A)",
+    "1 mnuScript スクリプト(&S)",
+    "1 mnuMarquee マーキー(&M)",
+    "1 mnuForm フォーム(&F)",
+    "2 mnuFormArea フォームエリア(&F)",
+    "2 -",
+    "2 mnuTextBox テキストボックス(&T)",
+    "2 mnuRadio ラジオボタン(&R)",
+    "2 mnuCheckBox チェックボックス(&C)",
+    "2 mnuTextArea テキストエリア(&A)",
+    "2 mnuFileSelect ファイルの選択ボタン(&F)",
+    "2 mnuFormButton ボタン(&B)",
+    "3 mnuSubmit 送信ボタン(&S)",
+    "3 mnuReset リセットボタン(&R)",
+    "3 mnuNormButton 標準ボタン(&N)",
+    "3 mnuImgButton イメージボタン(&I)",
+    "1 -",
+    "1 mnuIFRAME 挿入フレーム(&I)",
+    "1 mnuFrame 分裂フレーム(&F)",
+    "1 -",
+    "1 mnuHR 水平線(&H)",
+    "1 mnuComments コメント(&C)",
+    "0 mnuShien 支援(&U)",
+    "1 mnuTag タグの詳細(&T)",
+    "0 mnuHelp ヘルプ(&H)",
+    "1 mnuVersion バージョン情報(&V)",
+};
+
+void describe(const QList<QAction*>& actions, int depth, QStringList& out)
+{
+    for (QAction* action : actions) {
+        if (action->isSeparator()) {
+            out << QStringLiteral("%1 -").arg(depth);
+            continue;
+        }
+        QString line =
+            QStringLiteral("%1 %2 %3").arg(depth).arg(action->objectName(), action->text());
+        if (!action->shortcut().isEmpty())
+            line += QLatin1Char(' ') + action->shortcut().toString(QKeySequence::PortableText);
+        out << line;
+        if (action->menu())
+            describe(action->menu()->actions(), depth + 1, out);
+    }
+}
+
+void moveMouse(QWidget* widget, QPoint pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+struct ButtonPlace {
+    const char* name;
+    int left;
+    int top;
+};
+// Left and top edges in twips.
+const ButtonPlace kButtons[] = {
+    {"newCmd", 120, 120},     {"opeCmd", 480, 120},      {"savCmd", 840, 120},
+    {"cutCmd", 1320, 120},    {"copCmd", 1680, 120},     {"PasCmd", 2040, 120},
+    {"infoCmd", 2520, 120},   {"frmSet", 3000, 120},     {"TexBox", 3480, 120},
+    {"Button", 3840, 120},    {"submit", 4200, 120},     {"reset", 4560, 120},
+    {"radio", 4920, 120},     {"check", 5280, 120},      {"Browser", 5760, 120},
+    {"bldCmd", 120, 600},     {"itlCmd", 480, 600},      {"undCmd", 840, 600},
+    {"strCmd", 1200, 600},    {"FontOption", 1680, 600}, {"LeftDiv", 2160, 600},
+    {"CenterDiv", 2520, 600}, {"RightDiv", 2880, 600},   {"Command13", 3360, 600},
+    {"Command14", 3840, 600}, {"labelEdit", 4200, 600},  {"iframe", 4680, 600},
+    {"fram", 5040, 600},      {"AlertCmd", 5520, 600},
+};
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void menusAreAsDesigned()
+    {
+        WindowFixture f;
+        QStringList actual;
+        describe(f.window().menuBar()->actions(), 0, actual);
+        QStringList expected;
+        for (const char* line : kMenus)
+            expected << QString::fromUtf8(line);
+        QCOMPARE(actual, expected);
+    }
+
+    void everyMenuItemAndButtonHasACommandRow()
+    {
+        WindowFixture f;
+        for (const CommandRow& row : commandTable()) {
+            if (row.menuItem)
+                QVERIFY2(f.window().menuItem(QString::fromLatin1(row.menuItem)), row.menuItem);
+            if (row.toolButton)
+                QVERIFY2(f.window().toolButton(QString::fromLatin1(row.toolButton)),
+                         row.toolButton);
+        }
+        for (const ButtonPlace& place : kButtons)
+            QVERIFY2(findRowByToolButton(place.name), place.name);
+    }
+
+    void toolButtonsStandWhereDesigned()
+    {
+        WindowFixture f;
+        for (const ButtonPlace& place : kButtons) {
+            QToolButton* button = f.window().toolButton(QString::fromLatin1(place.name));
+            QVERIFY2(button, place.name);
+            QCOMPARE(button->geometry(), QRect(place.left / 15, place.top / 15, 25, 25));
+            QCOMPARE(button->iconSize(), QSize(16, 16));
+            QVERIFY2(!button->icon().isNull(), place.name);
+            QVERIFY2(button->text().isEmpty() ||
+                         button->toolButtonStyle() == Qt::ToolButtonIconOnly,
+                     place.name);
+            const bool startsDisabled =
+                qstrcmp(place.name, "cutCmd") == 0 || qstrcmp(place.name, "copCmd") == 0;
+            QCOMPARE(button->isEnabled(), !startsDisabled);
+            const bool hasTip = qstrcmp(place.name, "infoCmd") == 0;
+            QCOMPARE(button->toolTip().isEmpty(), !hasTip);
+        }
+        QCOMPARE(f.window().toolButton(QStringLiteral("infoCmd"))->toolTip(),
+                 QStringLiteral("現在ひらいているHTML文章の情報を表示します"));
+    }
+
+    void layoutFitsTheEditingAreaBetweenTheBars()
+    {
+        WindowFixture f;
+        QWidget* surface = f.window().centralWidget();
+        f.window().resize(600, 400);
+        QTRY_COMPARE(surface->width(), 600);
+        const int expected = surface->height() - 17 - 73;
+        QCOMPARE(f.text().geometry(), QRect(0, 72, 600, expected));
+        auto* toolBar = f.window().findChild<ToolBarSurface*>(QStringLiteral("ToolBar"));
+        QCOMPARE(toolBar->lineEnd(), f.window().frameGeometry().width());
+
+        // Too small for both bars: the editing area shrinks to nothing.
+        f.window().resize(600, 60);
+        QTRY_VERIFY(surface->height() < 90);
+        QCOMPARE(f.text().height(), 0);
+    }
+
+    void menuShortcutsWinOverTheTextBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("command");
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier)
+                                << int(Command::NewPage);
+        QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << int(Command::Open);
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << int(Command::Save);
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier)
+                                << int(Command::SaveAs);
+        QTest::newRow("Alt+Backspace")
+            << int(Qt::Key_Backspace) << int(Qt::AltModifier) << int(Command::Exit);
+    }
+    void menuShortcutsWinOverTheTextBox()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, command);
+        WindowFixture f;
+        f.doc().setKas(QString());
+        QList<Trigger> runs;
+        f.window().bindings().bind(Command(command), [&runs](Trigger t) { runs << t; });
+        f.text().setSelStart(20);
+        QTest::keyClick(&f.text(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(runs, QList<Trigger>{Trigger::MenuItem});
+        // The text box saw nothing: no selection, no undo, no key code.
+        QCOMPARE(f.text().SelStart(), 20);
+        QCOMPARE(f.text().SelLength(), 0);
+        QCOMPARE(f.doc().Kas(), QString());
+    }
+
+    void toolButtonsGiveTheFocusBackByTheirRow()
+    {
+        WindowFixture f;
+        for (const CommandRow& row : commandTable()) {
+            if (!row.toolButton)
+                continue;
+            bool focusedDuringCommand = false;
+            f.window().bindings().bind(row.command,
+                                       [&] { focusedDuringCommand = f.text().hasFocus(); });
+            QToolButton* button = f.window().toolButton(QString::fromLatin1(row.toolButton));
+            button->setEnabled(true);
+            button->setFocus();
+            QTest::mouseClick(button, Qt::LeftButton);
+            // Browser's own mouse-up gives the focus back before its click.
+            const bool expected =
+                row.focus == ButtonFocus::GiveBackFirst || qstrcmp(row.toolButton, "Browser") == 0;
+            QVERIFY2(focusedDuringCommand == expected, row.toolButton);
+        }
+    }
+
+    void statusHintsAndFocusAfterMouseUp()
+    {
+        WindowFixture f;
+        QLabel* panel = f.window().findChild<QLabel*>(QStringLiteral("StatusPanel"));
+        QToolButton* browser = f.window().toolButton(QStringLiteral("Browser"));
+        moveMouse(browser, QPoint(5, 5));
+        QCOMPARE(panel->text(), QStringLiteral("ブラウザで観覧します"));
+        // Other buttons leave the hint alone; the window's own surface clears it.
+        moveMouse(f.window().toolButton(QStringLiteral("savCmd")), QPoint(5, 5));
+        QCOMPARE(panel->text(), QStringLiteral("ブラウザで観覧します"));
+        moveMouse(f.window().centralWidget(), QPoint(10, 10));
+        QCOMPARE(panel->text(), QString());
+
+        Seams seams;
+        f.window().toolButton(QStringLiteral("AlertCmd"))->setFocus();
+        QTest::mouseClick(f.window().toolButton(QStringLiteral("AlertCmd")), Qt::LeftButton);
+        QVERIFY(f.text().hasFocus());
+    }
+
+    void previewHandsTheSavedPathToTheDesktop_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("never saved") << QString();
+        QTest::newRow("saved") << QStringLiteral("/tmp/ページ.htm");
+    }
+    void previewHandsTheSavedPathToTheDesktop()
+    {
+        QFETCH(QString, path);
+        WindowFixture f;
+        Seams seams;
+        f.window().setTag(path);
+        f.text().setText(QStringLiteral("unsaved"));
+        f.click("Browser");
+        QCOMPARE(seams.shellRequests.size(), 1);
+        f.trigger("mnuBrowser");
+        QCOMPARE(seams.shellRequests.size(), 2);
+        for (const auto& request : seams.shellRequests) {
+            QCOMPARE(request.file, path);
+            QCOMPARE(request.operation, QStringLiteral("open"));
+            QCOMPARE(request.owner, &f.window());
+        }
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    void versionBoxIsModelessAndSingle()
+    {
+        WindowFixture f;
+        f.trigger("mnuVersion");
+        f.trigger("mnuVersion");
+        QList<version*> boxes = f.window().findChildren<version*>();
+        QCOMPARE(boxes.size(), 1);
+        version* box = boxes.first();
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->windowTitle(), QStringLiteral("バージョン情報"));
+        QCOMPARE(control<QLabel>(box, "Label1")->text(),
+                 QStringLiteral("Vostrakel Markhollow SDI"));
+        QCOMPARE(control<QLabel>(box, "Label2")->text(), QStringLiteral("Version 5.0 SDI"));
+        // The main window still takes input.
+        QTest::keyClick(&f.text(), Qt::Key_X);
+        QVERIFY(f.text().Text().startsWith(QLatin1Char('x')));
+
+        QTest::mouseClick(control<QPushButton>(box, "Command1"), Qt::LeftButton);
+        QTRY_VERIFY(f.window().findChildren<version*>().isEmpty());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
