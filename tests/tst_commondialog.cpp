@@ -188,6 +188,22 @@ private slots:
         QCOMPARE(d.hwndOwner(), nullptr);
     }
 
+    // A dialog is never parented to an owner that has gone away.
+    void ownerThatIsGone()
+    {
+        RoutineSeams seams;
+        QList<QWidget*> owners;
+        setChooseColorSeam([&](CHOOSECOLOR& r) { return owners.append(r.hwndOwner), 1; });
+        C_CommonDialog d;
+        auto* owner = new QWidget;
+        d.sethwndOwner(owner);
+        d.ShowColor();
+        delete owner;
+        QCOMPARE(d.hwndOwner(), nullptr);
+        d.ShowColor();
+        QCOMPARE(owners, (QList<QWidget*>{owner, nullptr}));
+    }
+
     // The font, help key, help context and printer default properties are
     // only kept: they read back as set and change no record.
     void storedOnlyPropertiesChangeNoRecord()

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
-
-class QWidget;
 
 namespace mh
 {
@@ -90,6 +90,7 @@ public:
     qint32 APIReturn() const { return m_APIReturn; }
     // The dialog's failure code; 0 at the start of every Show method.
     qint32 ExtendedError() const { return m_ExtendedError; }
+    // The owner of every dialog; it reads as nullptr once the widget is gone.
     QWidget* hwndOwner() const { return m_hwndOwner; }
     void sethwndOwner(QWidget* value) { m_hwndOwner = value; }
 
@@ -134,7 +135,7 @@ private:
     QString m_FileTitle;
     qint32 m_APIReturn = 0;
     qint32 m_ExtendedError = 0;
-    QWidget* m_hwndOwner = nullptr;
+    QPointer<QWidget> m_hwndOwner;
 };
 
 } // namespace mh
