@@ -1,6 +1,7 @@
 #include "files/colour_list.h"
 
-namespace mh {
+namespace mh
+{
 
 const QStringList& colourList()
 {

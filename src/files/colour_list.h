@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-namespace mh {
+namespace mh
+{
 
 // The colour names offered by the colour boxes of the new-page and font
 // dialogs, in this order.

@@ -2,6 +2,7 @@
 
 #include "commands/edit_commands.h"
 #include "files/file_commands.h"
+#include "files/file_open.h"
 #include "insert/insert_commands.h"
 #include "shell/default_page.h"
 #include "shell/document.h"
@@ -21,9 +22,11 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-namespace mh {
+namespace mh
+{
 
-namespace {
+namespace
+{
 constexpr int kToolBarHeightTwips = 1095;
 constexpr int kStatusBarHeightTwips = 255;
 constexpr int kFreeSpaceTopTwips = 1080;
@@ -83,6 +86,11 @@ void main::setTag(const QString& path)
     m_document->setTag(path);
 }
 
+void main::FileOpen()
+{
+    openDocumentFile(*m_document);
+}
+
 void main::buildToolBar()
 {
     m_toolBar->setFixedHeight(twips(kToolBarHeightTwips));
@@ -93,8 +101,7 @@ void main::buildToolBar()
         button->setObjectName(name);
         button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(name)));
         button->setIconSize(QSize(16, 16));
-        button->setGeometry(twips(place.leftTwips), twips(kToolRowTopTwips[place.row]), size,
-                            size);
+        button->setGeometry(twips(place.leftTwips), twips(kToolRowTopTwips[place.row]), size, size);
         // A click takes the focus, as it does on a classic button: commands
         // give it back to the editing area by their own rule.
         button->setFocusPolicy(Qt::StrongFocus);

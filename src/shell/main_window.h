@@ -12,7 +12,8 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
-namespace mh {
+namespace mh
+{
 
 class Document;
 class FreeSpace;
@@ -36,6 +37,9 @@ public:
     // The current path of the page ("" for none).
     QString Tag() const;
     void setTag(const QString& path);
+
+    // Reads a page from a file the user picks in the open dialog.
+    void FileOpen();
 
     // Runs a command as its menu item or tool button would.
     void runCommand(Command command, Trigger trigger);
