@@ -22,11 +22,9 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-namespace mh
-{
+namespace mh {
 
-namespace
-{
+namespace {
 constexpr int kToolBarHeightTwips = 1095;
 constexpr int kStatusBarHeightTwips = 255;
 constexpr int kFreeSpaceTopTwips = 1080;
@@ -101,7 +99,8 @@ void main::buildToolBar()
         button->setObjectName(name);
         button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(name)));
         button->setIconSize(QSize(16, 16));
-        button->setGeometry(twips(place.leftTwips), twips(kToolRowTopTwips[place.row]), size, size);
+        button->setGeometry(twips(place.leftTwips), twips(kToolRowTopTwips[place.row]), size,
+                            size);
         // A click takes the focus, as it does on a classic button: commands
         // give it back to the editing area by their own rule.
         button->setFocusPolicy(Qt::StrongFocus);

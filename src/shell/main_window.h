@@ -12,8 +12,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
-namespace mh
-{
+namespace mh {
 
 class Document;
 class FreeSpace;
