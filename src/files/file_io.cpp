@@ -7,6 +7,17 @@
 namespace mh
 {
 
+namespace
+{
+// The mode bits of the file. The "User" flags say what this process may do
+// (root may write anything) and would set the owner's bits when given back.
+QFileDevice::Permissions modeOf(const QString& path)
+{
+    return QFile::permissions(path) &
+           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+} // namespace
+
 std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo existing(path);
@@ -22,22 +33,30 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
             return probe.errorString();
         probe.close();
-        permissions = QFile::permissions(path);
+        permissions = modeOf(path);
     }
 
+    // Unbuffered: a failure must show in write() itself. Data left in the
+    // buffer is flushed inside commit(), which still renames the truncated
+    // file over the target when that flush fails.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    // A short write is followed by one that fails and says why.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return reason;
+        }
+        done += written;
     }
     if (!file.commit())
         return file.errorString();
     // The temporary file is always writable by its owner; put back what the
     // replaced file had.
-    if (permissions && QFile::permissions(path) != *permissions)
+    if (permissions && modeOf(path) != *permissions)
         QFile::setPermissions(path, *permissions);
     return std::nullopt;
 }
