@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace mh;
 
 namespace
@@ -189,6 +191,8 @@ private slots:
             << "2 行目に Shift_JIS として読めないバイト (80) があります。";
         QTest::newRow("folder") << "folder.htm" << int(toolkit::Critical) << "directory";
         QTest::newRow("missing file") << "gone.htm" << int(toolkit::Critical) << "No such file";
+        QTest::newRow("pipe") << "pipe.htm" << int(toolkit::Critical)
+                              << "通常のファイルではありません。";
     }
     void unreadableFileChangesNothing()
     {
@@ -198,6 +202,9 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("bad.htm")), "<P>\r\n<P>\x80</P>\r\n");
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.htm")));
+        QCOMPARE(
+            mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.htm"))).constData(), 0644),
+            0);
         const QString path = dir.filePath(name);
         WindowFixture f;
         Seams seams;

@@ -351,6 +351,29 @@ private slots:
                  QStringList{QStringLiteral("big.htm")});
     }
 
+    void pipeIsNotReplaced()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe.htm"));
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(mkfifo(name.constData(), 0644), 0);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(path);
+        seams.answer({toolkit::IDOK});
+        f.click("savCmd");
+
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages.at(0).text,
+                 QStringLiteral("「%1」を保存できませんでした。\r\n通常のファイルではありません。")
+                     .arg(path));
+        struct stat after {
+        };
+        QCOMPARE(lstat(name.constData(), &after), 0);
+        QVERIFY(S_ISFIFO(after.st_mode));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
     void rewriteKeepsTheFilesPermissions_data()
     {
         QTest::addColumn<int>("mode");

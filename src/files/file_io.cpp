@@ -9,6 +9,8 @@ namespace mh
 
 namespace
 {
+const QString kNotRegular = QStringLiteral("通常のファイルではありません。");
+
 // The mode bits of the file. The "User" flags say what this process may do
 // (root may write anything) and would set the owner's bits when given back.
 QFileDevice::Permissions modeOf(const QString& path)
@@ -25,7 +27,7 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
     if (existing.exists() && !existing.isDir()) {
         // Renaming over a device or a pipe would replace it with a plain file.
         if (!existing.isFile())
-            return QStringLiteral("通常のファイルではありません。");
+            return kNotRegular;
         // The rename would also get past a read-only file; opening it for
         // writing, without emptying it, asks the system whether writing is
         // allowed.
@@ -64,6 +66,12 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
 FileContents readWholeFile(const QString& path)
 {
     FileContents contents;
+    // A pipe would wait for a writer and a device might never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        contents.failure = kNotRegular;
+        return contents;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         contents.failure = file.errorString();
