@@ -1,6 +1,7 @@
 #pragma once
 
-namespace mh {
+namespace mh
+{
 
 class CommandBindings;
 class Document;
