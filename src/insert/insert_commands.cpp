@@ -16,7 +16,6 @@
 #include "shell/message_box.h"
 
 #include <QPointer>
-#include <QTextBlock>
 #include <QTextDocument>
 
 namespace mh
@@ -91,14 +90,10 @@ void InsertCommands::showAnchor()
 
 bool InsertCommands::pageHasBackgroundSound() const
 {
-    // Line by line: the tag holds no line break, and a large page is read
-    // once without a copy of the whole text.
-    const QTextDocument* doc = freeSpace()->document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (fragments::hasBackgroundSound(block.text()))
-            return true;
-    }
-    return false;
+    // One pass over one copy of the page as the document stores it: the tag
+    // holds no line break, so the CR LF form is not needed, and no upper-cased
+    // copy is made.
+    return fragments::hasBackgroundSound(freeSpace()->document()->toRawText());
 }
 
 void InsertCommands::insertBackgroundSound()
