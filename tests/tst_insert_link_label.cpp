@@ -292,6 +292,43 @@ private slots:
         flushDeletes();
         QCOMPARE(!d.isNull() && d->isVisible(), how == QLatin1String("enter"));
     }
+
+    // The modeless dialogs do not outlive the main window: closing it closes
+    // them, so the program can end.
+    void closingTheWindowClosesBoth()
+    {
+        Seams seams;
+        WindowFixture f;
+        f.click("Command14");
+        f.click("labelEdit");
+        QPointer<QDialog> linkForm = openDialog(f, "link");
+        QPointer<QDialog> labelForm = openDialog(f, "label");
+        QVERIFY(linkForm && labelForm);
+        f.doc().setKas(QString());
+
+        QVERIFY(f.window().close());
+
+        QVERIFY(!linkForm || !linkForm->isVisible());
+        QVERIFY(!labelForm || !labelForm->isVisible());
+        QVERIFY(seams.messages.isEmpty());
+    }
+
+    // Cancel at the unsaved-changes question keeps the window and the
+    // dialogs open.
+    void cancelledClosingKeepsThem()
+    {
+        Seams seams;
+        WindowFixture f;
+        f.click("Command14");
+        QPointer<QDialog> linkForm = openDialog(f, "link");
+        QVERIFY(linkForm);
+        seams.answer({2});
+
+        QVERIFY(!f.window().close());
+
+        QCOMPARE(seams.messages.size(), 1);
+        QVERIFY(linkForm && linkForm->isVisible());
+    }
 };
 
 QTEST_MAIN(LinkLabelTest)

@@ -15,6 +15,7 @@
 #include "shell/free_space.h"
 #include "shell/message_box.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QTextDocument>
 
@@ -29,9 +30,12 @@ namespace
 class InsertCommands final : public QObject
 {
 public:
-    explicit InsertCommands(Document& document) : QObject(&document), m_document(document) {}
+    explicit InsertCommands(Document& document);
 
     void bind(CommandBindings& bindings);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     FreeSpace* freeSpace() const { return m_document.freeSpace(); }
@@ -48,6 +52,25 @@ private:
     QPointer<link> m_link;
     QPointer<label> m_label;
 };
+
+InsertCommands::InsertCommands(Document& document) : QObject(&document), m_document(document)
+{
+    document.window()->installEventFilter(this);
+}
+
+bool InsertCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    // When the main window closes, the modeless dialogs close with it: left
+    // open they would keep the program running and write into a page that is
+    // gone. Minimising hides the window too, but only spontaneously.
+    if (watched == window() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        if (m_link)
+            m_link->close();
+        if (m_label)
+            m_label->close();
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void InsertCommands::bind(CommandBindings& bindings)
 {
