@@ -437,10 +437,6 @@ private slots:
         WindowFixture f;
         seams.onModal([](QDialog* d) { clickButton(d, "Command2"); });
         f.click("AlertCmd");
-        QEXPECT_FAIL("",
-                     "the main window moves the focus to the editing area while the button "
-                     "handles the mouse release, which cancels the button's click",
-                     Abort);
         QCOMPARE(seams.modalForms, QList<QString>({QStringLiteral("frmMakeAlert")}));
     }
 
