@@ -1,11 +1,13 @@
 #pragma once
 
-namespace mh {
+namespace mh
+{
 
 class CommandBindings;
 class Document;
 
-// Binds the editing commands (wraps, clipboard, tag help, document information, font) to their rows of the command table.
+// Binds the editing commands (wraps, clipboard, tag help, document information, font) to their rows
+// of the command table.
 void bindEditCommands(CommandBindings& bindings, Document& document);
 
 } // namespace mh
