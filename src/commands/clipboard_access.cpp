@@ -2,9 +2,6 @@
 
 #include "shell/clipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 namespace mh
 {
 
@@ -35,7 +32,9 @@ bool putOnClipboard(const QString& text)
 
 std::optional<QString> clipboardText()
 {
-    if (unavailable() || !QGuiApplication::clipboard()->mimeData())
+    // Reading has no failure the clipboard reports: an empty clipboard and
+    // one that cannot be read both give "". Only the seam fails here.
+    if (unavailable())
         return std::nullopt;
     return toolkit::ClipboardGetText();
 }
