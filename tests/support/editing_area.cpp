@@ -2,6 +2,8 @@
 
 #include "shell/free_space.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTextCursor>
 
@@ -38,5 +40,11 @@ void shiftClickAt(mh::FreeSpace& freeSpace, int position)
 
 void moveMouseTo(mh::FreeSpace& freeSpace, int position)
 {
-    QTest::mouseMove(freeSpace.viewport(), pointAt(freeSpace, position));
+    // Sent straight to the viewport: the platform drops a move to the point
+    // where the pointer already is, and tests move to the same spots often.
+    QWidget* viewport = freeSpace.viewport();
+    const QPointF local = pointAt(freeSpace, position);
+    QMouseEvent move(QEvent::MouseMove, local, viewport->mapToGlobal(local), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
 }
