@@ -12,6 +12,7 @@
 #include "shell/free_space.h"
 
 #include <QPointer>
+#include <QTextDocument>
 #include <QToolButton>
 #include <memory>
 
@@ -76,7 +77,10 @@ void bindDocumentInfo(CommandBindings& bindings, Document& document)
     auto window = std::make_shared<QPointer<htmlinfo>>();
     bindings.bind(Command::DocumentInfo, [&document, window] {
         FreeSpace& freeSpace = *document.freeSpace();
-        const DocumentInfo info = inspectDocument(freeSpace.Text());
+        // None of the three searches can match across a line break, so the
+        // document's raw text (one separator a line) answers as Text() would,
+        // without building the CR LF copy of a large page.
+        const DocumentInfo info = inspectDocument(freeSpace.document()->toRawText());
         freeSpace.setFocus();
         htmlinfo* shown =
             toolkit::showModeless(*window, [&document] { return new htmlinfo(document.window()); });
