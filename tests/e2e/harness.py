@@ -113,6 +113,13 @@ class Session:
         wait_for(lambda: not self.windows(title_regex), f"no window titled {title_regex!r}",
                  timeout)
 
+    def wait_no_window_id(self, window, timeout=DEFAULT_TIMEOUT):
+        def gone():
+            out = self.xdotool("search", "--onlyvisible", "--pid", str(self.app.pid), "--name",
+                               ".", check=False)
+            return window not in out.split()
+        wait_for(gone, f"window {window} to close", timeout)
+
     def title(self, window):
         return self.xdotool("getwindowname", window)
 

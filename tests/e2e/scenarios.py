@@ -23,6 +23,186 @@ def start_main(s):
     return window
 
 
+DEFAULT_PAGE = ("<HTML>\r\n   <HEAD>\r\n      <TITLE>無題HTML文章</TITLE>\r\n   </HEAD>\r\n"
+                "<BODY>\r\n<!--ここから-->\r\n<!--ここまで-->\r\n</BODY>\r\n</HTML>\r\n")
+
+
+def other_window(s, known, what):
+    """Waits for a visible window of the program that is not in known."""
+    def find():
+        out = s.xdotool("search", "--onlyvisible", "--pid", str(s.app.pid), "--name", ".",
+                        check=False)
+        fresh = [w for w in out.split() if w and w not in known]
+        return fresh[-1] if fresh else None
+    return wait_for(find, what)
+
+
+def save_as_through_the_dialog(s, window, name):
+    """Ctrl+A, then the real save dialog: the name typed, Enter."""
+    s.focus(window)
+    s.key("ctrl+a")
+    dialog = other_window(s, {window}, "the save dialog")
+    s.focus(dialog)
+    s.type(name)
+    s.key("Return")
+    s.wait_no_window_id(dialog)
+    return s.path(name + ".htm")
+
+
+def twips(value):
+    return value // 15
+
+
+def menu_bar_height(s, window):
+    """The tool bar starts below the menu bar, whose height depends on the font."""
+    return 23
+
+
+def menu(s, *keys):
+    """Opens a menu by its access key and walks it with the given keys."""
+    s.key(keys[0])
+    time.sleep(0.3)
+    for k in keys[1:]:
+        s.key(k)
+        time.sleep(0.15)
+
+
+def start_typing_and_save_as(s, shots):
+    """Typing and Enter, then Save As through the real dialog: name.htm in code
+    page 932 with <BR> and the break where Enter was pressed; the caption
+    becomes the path."""
+    window = start_main(s)
+    if shots:
+        s.screenshot(window, f"{shots}/main-window.png")
+    s.type("ab")
+    s.key("Return")
+    s.type("cd")
+    path = save_as_through_the_dialog(s, window, "name")
+    expected = page_bytes("ab<BR>\r\ncd" + DEFAULT_PAGE)
+    s.wait_file("name.htm", expected)
+    wait_for(lambda: s.title(window) == path, f"the caption {path}")
+    return window, expected
+
+
+def menus_by_access_keys(s, shots):
+    """A rule, a comment and a form field land at the caret; Ctrl+S rewrites."""
+    window = start_main(s)
+    save_as_through_the_dialog(s, window, "menus")
+    s.wait_file("menus.htm", page_bytes(DEFAULT_PAGE))
+    s.focus(window)
+    menu(s, "alt+a", "h")                      # 水平線(&H)
+    menu(s, "alt+a", "c")                      # コメント(&C)
+    menu(s, "alt+a", "f", "t")                 # フォーム(&F) opens, then テキストボックス(&T)
+    s.key("ctrl+s")
+    inserted = "<HR><!-- --><INPUT TYPE='TEXT' VALUE=''>"
+    s.wait_file("menus.htm", page_bytes(inserted + DEFAULT_PAGE))
+
+
+def dialogs_through_the_keyboard(s, shots):
+    """New page, image, hyperlink, then a split frame after Yes."""
+    window = start_main(s)
+    s.key("ctrl+n")
+    question = s.wait_window(QUESTION)
+    s.focus(question)
+    s.key("alt+n")
+    new_page = s.wait_window("^新規作成$")
+    s.focus(new_page)
+    if shots:
+        s.screenshot(new_page, f"{shots}/new-page.png")
+    s.type("Top")
+    s.key("Return")
+    s.wait_no_window_id(new_page)
+    s.focus(window)
+    s.key("ctrl+End")
+
+    # Opened from the keyboard, the menu has its first item 画像(&IP) active;
+    # its key I is shared with 挿入フレーム(&I), so pressing it would move on.
+    menu(s, "alt+a", "Return")
+    image = s.wait_window("画像の追加")
+    s.focus(image)
+    if shots:
+        s.screenshot(image, f"{shots}/image-dialog.png")
+    s.type("a.gif")
+    s.key("Tab", "ctrl+a")
+    s.type("2")
+    s.key("Tab")
+    s.type("logo")
+    s.key("Return")
+    s.wait_no_window_id(image)
+
+    s.focus(window)
+    menu(s, "alt+a", "l", "Return")            # L moves to ハイパーリンク(&L), the first L item
+    link = s.wait_window("^ハイパーリンクの追加$")
+    s.focus(link)
+    s.key("End")
+    s.type("x.jp")
+    s.key("Return")                             # no default button: Enter does nothing
+    time.sleep(0.3)
+    if not s.windows("^ハイパーリンクの追加$"):
+        raise E2EError("Enter pressed the link dialog's button")
+    s.click_at(link, 98 + 38, 130 + 13)         # 作成
+    s.wait_no_window_id(link)
+
+    skeleton = ("<HTML>\r\n<HEAD>\r\n<META NAME=GENERATOR VALUE=MARKHOLLOW5>\r\n"
+                "<TITLE>Top</TITLE>\r\n</HEAD>\r\n"
+                "<BODY text='Black' LINK='Blue' VISITED='Purple' BGCOLOR='White' BACKGROUND=''>"
+                "\r\n\r\n</BODY>\r\n</HTML>")
+    page = skeleton + "<IMG SRC=a.gif BORDER=2 ALT=logo>" + "<A HREF='http://x.jp' TARGET='_self'></A>"
+    save_as_through_the_dialog(s, window, "dialogs")
+    s.wait_file("dialogs.htm", page_bytes(page))
+
+    s.focus(window)
+    s.click_at(window, twips(5040) + 12, menu_bar_height(s, window) + twips(600) + 12)  # fram
+    confirm = s.wait_window("^Markhollow$")
+    s.focus(confirm)
+    s.key("alt+y")
+    frames = s.wait_window("^分裂フレームの追加$")
+    s.focus(frames)
+    s.click_at(frames, 4 + 8 + 60, 34 + 38 + 12)    # into Text1
+    s.key("End")
+    s.type("l.htm")
+    s.click_at(frames, 155 + 8 + 60, 34 + 38 + 12)  # into Text2
+    s.key("End")
+    s.type("r.htm")
+    s.key("Return")
+    s.wait_no_window_id(frames)
+    s.focus(window)
+    s.key("ctrl+s")
+    frameset = ("<HTML><HEAD><TITLE></TITLE></HEAD><FRAMESET SCROLLING=AUTO COLS='*,*'>\r\n"
+                "<FRAME SCROLLING=AUTO SRC='http://l.htm'>\r\n"
+                "<FRAME SRC='http://r.htm'>\r\n"
+                "<NOFRAMES><BODY>フレームに対応したブラウザでご覧ください。</BODY></NOFRAMES>"
+                "</FRAMESET></HTML>")
+    s.wait_file("dialogs.htm", page_bytes(frameset))
+
+
+def open_through_the_dialog(s, shots):
+    """A saved page comes back identical and clean: Save rewrites the same bytes
+    and closing asks nothing."""
+    window, expected = start_typing_and_save_as(s, None)
+    s.focus(window)
+    s.type("zz")
+    s.key("ctrl+o")
+    question = s.wait_window(QUESTION)
+    s.focus(question)
+    s.key("alt+n")
+    dialog = other_window(s, {window}, "the open dialog")
+    s.focus(dialog)
+    s.type("name.htm")
+    s.key("Return")
+    s.wait_no_window_id(dialog)
+    # Rewrite through Save: the page must be exactly what was read.
+    with open(s.path("name.htm"), "wb") as f:
+        f.write(b"")
+    s.focus(window)
+    s.key("ctrl+s")
+    s.wait_file("name.htm", expected)
+    s.key("alt+BackSpace")
+    code = s.exit_code()
+    if s.windows(QUESTION) or code != 0:
+        raise E2EError(f"closing a clean page asked or failed (exit {code})")
+
+
 def closing_a_modified_page(s, shots):
     """Closing asks; Cancel keeps the window; No closes and the process exits 0."""
     window = start_main(s)
@@ -45,6 +225,10 @@ def closing_a_modified_page(s, shots):
 
 
 SCENARIOS = {
+    "start_typing_and_save_as": start_typing_and_save_as,
+    "menus_by_access_keys": menus_by_access_keys,
+    "dialogs_through_the_keyboard": dialogs_through_the_keyboard,
+    "open_through_the_dialog": open_through_the_dialog,
     "closing_a_modified_page": closing_a_modified_page,
 }
 
