@@ -174,6 +174,15 @@ void SubclassBar(QWidget* hWnd)
     auto* filter = new BarFilter(hWnd);
     hWnd->installEventFilter(filter);
     state().filter = filter;
+    // A window that goes away while painted takes its filter along; the
+    // images and font made for it go with them.
+    QObject::connect(filter, &QObject::destroyed, [] {
+        State& s = state();
+        if (s.filter)
+            return; // already attached to another window
+        s.BarFont.reset();
+        forgetImages();
+    });
 }
 
 // Takes the filter off the window it sits on; returns that window.
@@ -323,8 +332,6 @@ void AttachBar()
         return;
     s.IsActive = true;
     s.BarFont = CreateBarFont();
-    // Images left by a window that went away while painted are not this one's.
-    forgetImages();
     NonClientArea::install(h);
     LoadBarIcon(h);
     PaintBar(h);
