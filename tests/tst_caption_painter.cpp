@@ -171,6 +171,7 @@ private slots:
         QCOMPARE(dialog->size(), QSize(310, 194));
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
         QCOMPARE(field->pos(), QPoint(23, 62));
+        QCOMPARE(dialog->contentsRect(), QRect(QPoint(3, 22), kClient));
         QVERIFY(NonClientArea::of(dialog.get()));
 
         DetachBar();
@@ -180,21 +181,33 @@ private slots:
         QCOMPARE(dialog->minimumSize(), kClient);
         QCOMPARE(dialog->maximumSize(), kClient);
         QCOMPARE(field->pos(), QPoint(20, 40));
+        QCOMPARE(dialog->contentsRect(), QRect(QPoint(0, 0), kClient));
         QVERIFY(!NonClientArea::of(dialog.get()));
         QVERIFY(BarCache(0).Bitmap.isNull() && BarCache(1).Bitmap.isNull());
     }
 
-    void aLaidOutWindowGetsItsMarginsGrown()
+    // The client area is the window's contents rectangle, which a layout
+    // keeps to.
+    void aLaidOutWindowKeepsItsContentsInTheClientArea()
     {
         QDialog dialog;
         auto* layout = new QVBoxLayout(&dialog);
         layout->setContentsMargins(5, 6, 7, 8);
-        layout->addWidget(new QLineEdit(&dialog));
+        auto* field = new QWidget(&dialog);
+        layout->addWidget(field);
+        dialog.resize(300, 100);
         setBarForm(&dialog);
         AttachBar();
-        QCOMPARE(layout->contentsMargins(), QMargins(9, 29, 11, 12)); // sizing frame of 4
-        DetachBar();
+        dialog.show();
+        QCOMPARE(dialog.size(), QSize(308, 127)); // sizing frame of 4
+        QCOMPARE(dialog.contentsRect(), QRect(4, 23, 300, 100));
+        QCOMPARE(field->geometry(), QRect(9, 29, 288, 86));
         QCOMPARE(layout->contentsMargins(), QMargins(5, 6, 7, 8));
+
+        DetachBar();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.contentsRect(), QRect(0, 0, 300, 100));
+        QCOMPARE(field->geometry(), QRect(5, 6, 288, 86));
     }
 
     // The caption shows the gradient's bands inside the frame; the frame and

@@ -138,14 +138,15 @@ void NonClientArea::unframeWindow()
 
 void NonClientArea::moveContents(int direction)
 {
-    const QPoint by = m_contentOffset * direction;
-    if (QLayout* layout = m_window->layout()) {
-        const QMargins frame(m_contentOffset.x(), m_contentOffset.y(),
-                             m_added.width() - m_contentOffset.x(),
-                             m_added.height() - m_contentOffset.y());
-        layout->setContentsMargins(layout->contentsMargins() + frame * direction);
+    // The window's contents rectangle becomes the client area: a layout and
+    // the window's own painting keep to it; controls placed by hand move.
+    const QMargins frame(m_contentOffset.x(), m_contentOffset.y(),
+                         m_added.width() - m_contentOffset.x(),
+                         m_added.height() - m_contentOffset.y());
+    m_window->setContentsMargins(m_window->contentsMargins() + frame * direction);
+    if (m_window->layout())
         return;
-    }
+    const QPoint by = m_contentOffset * direction;
     const auto children = m_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) {
         if (child != this && !child->isWindow())
