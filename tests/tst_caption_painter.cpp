@@ -210,6 +210,123 @@ private slots:
         QCOMPARE(field->geometry(), QRect(5, 6, 288, 86));
     }
 
+    void attachingAShownWindowKeepsItShown()
+    {
+        auto dialog = makeDialog();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        setBarForm(dialog.get());
+        AttachBar();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->size(), QSize(310, 194));
+        DetachBar();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->size(), kClient);
+    }
+
+    // The caption's layout follows the window's kind, buttons and state.
+    void theWindowsStyleIsReadFromItsFlags_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QString>("expected");
+        const auto f = [](Qt::WindowFlags flags) { return int(flags); };
+        QTest::newRow("fixed dialog")
+            << f(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) << true << "";
+        QTest::newRow("sizable dialog") << f(Qt::Dialog) << false << "sizable";
+        QTest::newRow("fixed by its hint")
+            << f(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) << false << "";
+        QTest::newRow("tool window") << f(Qt::Tool) << true << "tool";
+        QTest::newRow("minimise box")
+            << f(Qt::Window | Qt::WindowMinimizeButtonHint) << true << "min";
+        QTest::newRow("both boxes")
+            << f(Qt::Window | Qt::WindowMinMaxButtonsHint) << true << "min max";
+        QTest::newRow("context help")
+            << f(Qt::Dialog | Qt::WindowContextHelpButtonHint) << true << "help";
+    }
+    void theWindowsStyleIsReadFromItsFlags()
+    {
+        QFETCH(int, flags);
+        QFETCH(bool, fixed);
+        QFETCH(QString, expected);
+        QDialog dialog;
+        dialog.setWindowFlags(Qt::WindowFlags(flags));
+        if (fixed)
+            dialog.setFixedSize(200, 100);
+        setBarForm(&dialog);
+        AttachBar();
+        const BarWindow w = NonClientArea::of(&dialog)->barWindow();
+        QStringList seen;
+        if (w.sizable)
+            seen << "sizable";
+        if (w.toolWindow)
+            seen << "tool";
+        if (w.minimizeBox)
+            seen << "min";
+        if (w.maximizeBox)
+            seen << "max";
+        if (w.contextHelp)
+            seen << "help";
+        QCOMPARE(seen.join(' '), expected);
+        QCOMPARE(QSize(w.width, w.height), dialog.size());
+    }
+
+    void aMaximisedWindowShowsTheRestoreButton()
+    {
+        QDialog dialog;
+        dialog.setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint);
+        dialog.resize(300, 150);
+        setBarForm(&dialog);
+        AttachBar();
+        dialog.show();
+        dialog.showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(dialog.isMaximized());
+        QVERIFY(NonClientArea::of(&dialog)->barWindow().maximized);
+        const QImage maximised = NonClientArea::of(&dialog)->surface();
+        const BarButtons buttons =
+            barButtons(NonClientArea::of(&dialog)->barWindow(), BarCache(1).Rect);
+        QCOMPARE(int(buttons.buttons[1].kind), int(BarButtonKind::Restore));
+        QCOMPARE(BarCache(1).Rect.Right, dialog.width() - 4);
+
+        dialog.showNormal();
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog.isMaximized());
+        QCOMPARE(dialog.width(), 308);
+        QCOMPARE(BarCache(1).Rect.Right, 304);
+        // The restore symbol and the maximise symbol differ.
+        const QRect restore = buttons.buttons[1].rect.toQRect();
+        const QRect maximise = barButtons(NonClientArea::of(&dialog)->barWindow(), BarCache(1).Rect)
+                                   .buttons[1]
+                                   .rect.toQRect();
+        QVERIFY(maximised.copy(restore) != NonClientArea::of(&dialog)->surface().copy(maximise));
+    }
+
+    // The painter acts on an event before the window itself does: when the
+    // window handles its deactivation the caption already has the inactive
+    // look.
+    void thePainterActsBeforeTheWindow()
+    {
+        class Watching : public QDialog
+        {
+        public:
+            BarColor seen = 1;
+            bool event(QEvent* e) override
+            {
+                if (e->type() == QEvent::WindowDeactivate)
+                    seen = colorAt(NonClientArea::of(this)->surface(), 150, 10);
+                return QDialog::event(e);
+            }
+        } dialog;
+        dialog.setFixedSize(kClient);
+        setFlat(rgb(200, 0, 0), rgb(0, 150, 0));
+        setBarForm(&dialog);
+        AttachBar();
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&dialog, &deactivate);
+        QCOMPARE(dialog.seen, rgb(0, 150, 0));
+    }
+
     // The caption shows the gradient's bands inside the frame; the frame and
     // the line below the caption are not painted over.
     void theCaptionShowsTheGradient()
