@@ -9,7 +9,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   qt6-qpa-plugins
   fonts-noto-cjk
-  xvfb xauth xdotool x11-utils desktop-file-utils
+  xvfb xauth xdotool x11-utils x11-apps netpbm desktop-file-utils python3
   clang-format
 )
 

@@ -2,13 +2,47 @@
 #include "shell/opening.h"
 
 #include <QApplication>
-#include <QPointer>
+#include <QCommandLineParser>
+#include <cstring>
+#include <memory>
+
+namespace {
+void describeCommandLine(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Markhollow 5: HTMLソースエディタ"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("開くページ（無ければ最初の保存で作成）"),
+                                 QStringLiteral("[FILE]"));
+}
+
+// --help and --version answer without a display, so they need no windows.
+bool onlyAsksForInformation(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("markhollow"));
-    QApplication::setApplicationVersion(QStringLiteral("5.0"));
+    std::unique_ptr<QCoreApplication> app;
+    if (onlyAsksForInformation(argc, argv))
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("markhollow"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("5.0"));
+
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    parser.process(*app);
 
     auto* splash = new mh::opening([] {
         auto* window = new mh::main;
@@ -16,5 +50,5 @@ int main(int argc, char* argv[])
         window->show();
     });
     splash->show();
-    return app.exec();
+    return app->exec();
 }

@@ -2,6 +2,7 @@
 
 #include "commands/edit_commands.h"
 #include "files/file_commands.h"
+#include "files/file_open.h"
 #include "insert/insert_commands.h"
 #include "shell/default_page.h"
 #include "shell/document.h"
@@ -85,6 +86,11 @@ QString main::Tag() const
 void main::setTag(const QString& path)
 {
     m_document->setTag(path);
+}
+
+void main::FileOpen()
+{
+    openDocumentFile(*m_document);
 }
 
 void main::buildToolBar()

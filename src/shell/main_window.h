@@ -38,6 +38,9 @@ public:
     QString Tag() const;
     void setTag(const QString& path);
 
+    // Reads a page from a file the user picks in the open dialog.
+    void FileOpen();
+
     // Runs a command as its menu item or tool button would.
     void runCommand(Command command, Trigger trigger);
 

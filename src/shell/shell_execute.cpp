@@ -1,6 +1,10 @@
 #include "shell/shell_execute.h"
 
+#include "shell/xdg_mime.h"
+
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 namespace mh::toolkit
@@ -8,6 +12,12 @@ namespace mh::toolkit
 
 namespace
 {
+bool isPage(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+}
+
 ShellExecuteRecorder& recorder()
 {
     static ShellExecuteRecorder instance;
@@ -29,6 +39,15 @@ bool ShellExecute(QWidget* owner, const QString& operation, const QString& file,
     }
     if (file.isEmpty())
         return false;
+    if (isPage(file)) {
+        // A page is shown in the web browser. The desktop's text/html handler
+        // may well be this editor, which would open the page again.
+        const auto command = xdg::browserCommand(file, QString::fromLatin1(kDesktopId),
+                                                 xdg::Dirs::fromEnvironment());
+        if (!command)
+            return false;
+        return QProcess::startDetached(command->first(), command->mid(1));
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 

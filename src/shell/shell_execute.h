@@ -10,9 +10,12 @@ namespace mh::toolkit
 
 inline constexpr int SW_SHOWNORMAL = 1;
 
-// Opens a file with the program the desktop associates with its type. The
-// path is handed over as a file URL, never through a shell; an empty path
-// opens nothing. The result is whether the desktop accepted the request.
+// The editor's own desktop entry, which must never be asked to show a page.
+inline constexpr char kDesktopId[] = "markhollow.desktop";
+
+// Opens a file with the program the desktop associates with its type; an
+// HTML page goes to the web browser. Nothing passes through a shell; an
+// empty path opens nothing. The result is whether a program was started.
 bool ShellExecute(QWidget* owner, const QString& operation, const QString& file,
                   const QString& parameters, const QString& directory, int showCommand);
 

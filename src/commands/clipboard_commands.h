@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+namespace mh
+{
+
+class FreeSpace;
+
+// Cut, copy, paste and select all on the editing area. When the clipboard
+// cannot be used, the user is told and neither the text nor the clipboard
+// changes.
+void cutSelection(FreeSpace& freeSpace);
+void copySelection(FreeSpace& freeSpace);
+void pasteClipboard(FreeSpace& freeSpace);
+void selectAll(FreeSpace& freeSpace);
+
+// A click in the editing area: with a selection it explains a selected tag
+// and enables the cut and copy buttons; without one it disables them.
+void FreeSpace_Click(FreeSpace& freeSpace, QWidget* cutButton, QWidget* copyButton);
+
+} // namespace mh

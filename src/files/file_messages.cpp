@@ -1,0 +1,65 @@
+#include "files/file_messages.h"
+
+#include "files/document_codec.h"
+
+#include <QStringList>
+
+namespace mh
+{
+
+namespace
+{
+const QString kNoConverter = QStringLiteral("Shift_JIS への変換が使えません。");
+
+QString codePoint(char32_t character)
+{
+    return QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The character itself where it can be shown, and always its code point.
+QString characterName(char32_t character)
+{
+    const bool showable = !QChar::isSurrogate(character) && QChar::isPrint(character);
+    if (!showable)
+        return codePoint(character);
+    return QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&character, 1), codePoint(character));
+}
+
+QString hexBytes(const QByteArray& bytes)
+{
+    QStringList parts;
+    for (const char byte : bytes)
+        parts << QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+} // namespace
+
+QString saveFailedMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("「%1」を保存できませんでした。\r\n%2").arg(path, reason);
+}
+
+QString unencodableMessage(const QString& path, const CodecError& error)
+{
+    if (error.position < 0)
+        return saveFailedMessage(path, kNoConverter);
+    return saveFailedMessage(path,
+                             QStringLiteral("%1 行目の文字 %2 は Shift_JIS で表せません。")
+                                 .arg(QString::number(error.line), characterName(error.character)));
+}
+
+QString openFailedMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("「%1」を開けませんでした。\r\n%2").arg(path, reason);
+}
+
+QString undecodableMessage(const QString& path, const CodecError& error)
+{
+    if (error.position < 0)
+        return openFailedMessage(path, kNoConverter);
+    return openFailedMessage(
+        path, QStringLiteral("%1 行目に Shift_JIS として読めないバイト (%2) があります。")
+                  .arg(QString::number(error.line), hexBytes(error.bytes)));
+}
+
+} // namespace mh

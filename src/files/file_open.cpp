@@ -1,0 +1,52 @@
+#include "files/file_open.h"
+
+#include "files/document_codec.h"
+#include "files/file_dialog_record.h"
+#include "files/file_io.h"
+#include "files/file_messages.h"
+#include "files/mod_cm_open.h"
+#include "shell/document.h"
+#include "shell/free_space.h"
+#include "shell/message_box.h"
+
+#include <QDir>
+
+namespace mh
+{
+
+namespace
+{
+// Reads and decodes path; shows what went wrong and returns nothing on failure.
+std::optional<QString> readPage(const QString& path)
+{
+    const FileContents contents = readWholeFile(path);
+    if (contents.failure) {
+        toolkit::MsgBox(openFailedMessage(path, *contents.failure), toolkit::Critical);
+        return std::nullopt;
+    }
+    DecodedDocument decoded = decodeDocument(contents.bytes);
+    if (decoded.error) {
+        toolkit::MsgBox(undecodableMessage(path, *decoded.error), toolkit::Exclamation);
+        return std::nullopt;
+    }
+    return std::move(decoded.text);
+}
+} // namespace
+
+void openDocumentFile(Document& document)
+{
+    document.setStatusText(QStringLiteral("読み込み中・・・"));
+    const QString path =
+        modCmOpen::ShowOpenDialog(document.window(), openDialogFilter(), QDir::currentPath());
+    if (!path.isEmpty()) {
+        if (const std::optional<QString> page = readPage(path)) {
+            document.freeSpace()->setText(*page);
+            document.setTag(path);
+            // The assignment marked the page modified; it now matches its file.
+            document.setKas(QString());
+        }
+    }
+    document.setStatusText(QString());
+}
+
+} // namespace mh

@@ -1,0 +1,60 @@
+#include "files/mdl01.h"
+
+#include "files/document_codec.h"
+#include "files/file_dialog_record.h"
+#include "files/file_io.h"
+#include "files/file_messages.h"
+#include "files/mod_cm_save.h"
+#include "shell/document.h"
+#include "shell/free_space.h"
+#include "shell/message_box.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace mh::mdl01
+{
+
+bool SaveDocumentAs(Document& document)
+{
+    const QString chosen =
+        modCmSave::ShowSaveDialog(document.window(), saveDialogFilter(), QDir::currentPath());
+    if (chosen.isEmpty())
+        return false;
+    const QString path = withHtmExtension(chosen);
+    if (!SaveWithOverwriteCheck(document, path))
+        return false;
+    document.setTag(path);
+    document.setCaption(path);
+    return true;
+}
+
+bool SaveWithOverwriteCheck(Document& document, const QString& path)
+{
+    // Any file of that name counts, readable or not; a folder is not asked
+    // about, and the write reports it.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isDir()) {
+        const int answer = toolkit::MsgBox(QStringLiteral("上書きしますか？"), toolkit::YesNo);
+        if (answer != toolkit::IDYES)
+            return false;
+    }
+    return WriteDocument(document, path);
+}
+
+bool WriteDocument(Document& document, const QString& path)
+{
+    const EncodedDocument encoded = encodeDocument(document.freeSpace()->Text());
+    if (encoded.error) {
+        toolkit::MsgBox(unencodableMessage(path, *encoded.error), toolkit::Exclamation);
+        return false;
+    }
+    if (const auto failure = replaceFile(path, encoded.bytes)) {
+        toolkit::MsgBox(saveFailedMessage(path, *failure), toolkit::Critical);
+        return false;
+    }
+    document.setKas(QString());
+    return true;
+}
+
+} // namespace mh::mdl01

@@ -1,0 +1,41 @@
+#include "insert/formarea.h"
+
+#include "insert/drawn_lines.h"
+#include "insert/fragments.h"
+#include "shell/free_space.h"
+#include "ui_formarea.h"
+
+namespace mh
+{
+
+FormArea::FormArea(FreeSpace* freeSpace, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FormArea>()), m_freeSpace(freeSpace)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    // An etched rule: the thin dark line lies over the top half of the light one.
+    paintLine(ui->Line1, windowBackgroundColour());
+    paintLine(ui->Line2, inactiveCaptionColour());
+    ui->Line2->raise();
+    connect(ui->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(ui->Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+FormArea::~FormArea() = default;
+
+void FormArea::Command1_Click()
+{
+    // The method follows the state of the first option, not its caption.
+    m_freeSpace->setSelText(
+        fragments::formArea(ui->Option1->isChecked(), ui->Text1->text(), m_freeSpace->SelText()));
+    accept();
+}
+
+void FormArea::Command2_Click()
+{
+    reject();
+}
+
+} // namespace mh

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+#include <memory>
+
+namespace Ui
+{
+class Imagefrm;
+}
+
+namespace mh
+{
+
+class FreeSpace;
+
+// The image dialog: the path, border width and alternative text of a picture.
+// OK writes an IMG element just after the selection.
+class Imagefrm final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Imagefrm)
+public:
+    Imagefrm(FreeSpace* freeSpace, QWidget* parent);
+    ~Imagefrm() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Runs once the controls stand, at every showing: the place where the
+    // dialog hands itself to the gradient caption painter, whose caption
+    // background is the hidden picture of Image2.
+    void Load();
+    void Command1_Click();
+    void Command2_Click();
+
+    std::unique_ptr<Ui::Imagefrm> ui;
+    FreeSpace* m_freeSpace;
+    QPixmap m_background;
+};
+
+} // namespace mh

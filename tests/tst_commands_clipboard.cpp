@@ -1,0 +1,234 @@
+#include "commands/clipboard_access.h"
+#include "support/editing_area.h"
+#include "support/seams.h"
+#include "support/window_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QToolButton>
+
+using namespace mh;
+
+namespace
+{
+QClipboard* clipboard()
+{
+    return QGuiApplication::clipboard();
+}
+
+bool enabled(WindowFixture& f, const char* button)
+{
+    return f.window().toolButton(QString::fromLatin1(button))->isEnabled();
+}
+
+// Enables cut and copy the only way there is: a click that leaves a selection.
+void selectWithMouse(WindowFixture& f, int from, int to)
+{
+    f.text().setSelStart(from);
+    shiftClickAt(f.text(), to);
+}
+} // namespace
+
+class ClipboardCommandsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        setClipboardUnavailable(false);
+        clipboard()->clear();
+    }
+
+    void onlyClicksSwitchCutAndCopy()
+    {
+        WindowFixture f;
+        QVERIFY(!enabled(f, "cutCmd"));
+        QVERIFY(!enabled(f, "copCmd"));
+
+        // A selection made from the keyboard, or by select all, leaves them.
+        QTest::keyClick(&f.text(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(f.text().SelLength(), 1);
+        f.trigger("mnuSelAll");
+        QVERIFY(!enabled(f, "cutCmd"));
+        QVERIFY(!enabled(f, "copCmd"));
+
+        selectWithMouse(f, 0, 6);
+        QCOMPARE(f.text().SelText(), QStringLiteral("<HTML>"));
+        QVERIFY(enabled(f, "cutCmd"));
+        QVERIFY(enabled(f, "copCmd"));
+
+        // A cut empties the selection but the buttons keep the last click.
+        f.click("cutCmd");
+        QCOMPARE(f.text().SelLength(), 0);
+        QVERIFY(enabled(f, "cutCmd"));
+        QVERIFY(enabled(f, "copCmd"));
+
+        clickAt(f.text(), 3);
+        QCOMPARE(f.text().SelLength(), 0);
+        QVERIFY(!enabled(f, "cutCmd"));
+        QVERIFY(!enabled(f, "copCmd"));
+    }
+
+    void cutAndCopyPutTheSelectionOnTheClipboard()
+    {
+        WindowFixture f;
+        const QString page = f.text().Text();
+        selectWithMouse(f, 0, 6);
+
+        f.doc().setKas(QString());
+        f.click("copCmd");
+        QCOMPARE(clipboard()->text(), QStringLiteral("<HTML>"));
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(f.doc().Kas(), QString());
+
+        // A selection over a line break reaches the clipboard with CR LF.
+        f.text().setSelStart(0);
+        f.text().setSelLength(10);
+        f.trigger("mnuEditCut");
+        QCOMPARE(clipboard()->text(), QStringLiteral("<HTML>\r\n  "));
+        QCOMPARE(f.text().Text(), page.mid(10));
+        QCOMPARE(f.text().SelStart(), 0);
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    void emptySelectionPutsEmptyText_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("cut") << "mnuEditCut";
+        QTest::newRow("copy") << "mnuEditCopy";
+    }
+
+    void emptySelectionPutsEmptyText()
+    {
+        QFETCH(QString, menuItem);
+        WindowFixture f;
+        const QString page = f.text().Text();
+        clipboard()->setText(QStringLiteral("before"));
+        f.text().setSelStart(4);
+        f.doc().setKas(QString());
+        f.trigger(menuItem.toLatin1().constData());
+        QCOMPARE(clipboard()->text(), QString());
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(f.doc().Kas(), QString());
+    }
+
+    void pasteReplacesTheSelection()
+    {
+        WindowFixture f;
+        setPageAndSelect(f.text(), QStringLiteral("abcdef"), 1, 3);
+        clipboard()->setText(QStringLiteral("X\r\nY"));
+        f.click("PasCmd");
+        QCOMPARE(f.text().Text(), QStringLiteral("aX\r\nYef"));
+        QCOMPARE(f.text().SelStart(), 5);
+        QCOMPARE(f.text().SelLength(), 0);
+
+        // Text copied elsewhere with bare LF arrives as CR LF as well.
+        clipboard()->setText(QStringLiteral("1\n2"));
+        f.trigger("mnuEditPaste");
+        QCOMPARE(f.text().Text(), QStringLiteral("aX\r\nY1\r\n2ef"));
+    }
+
+    void pasteWithEmptyClipboardDeletesTheSelection()
+    {
+        WindowFixture f;
+        setPageAndSelect(f.text(), QStringLiteral("abcdef"), 1, 3);
+        clipboard()->clear();
+        f.doc().setKas(QString());
+        f.click("PasCmd");
+        QCOMPARE(f.text().Text(), QStringLiteral("aef"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    void selectAllCountsLineBreaksTwice()
+    {
+        WindowFixture f;
+        f.trigger("mnuSelAll");
+        QCOMPARE(f.text().SelStart(), 0);
+        QCOMPARE(f.text().SelLength(), 114);
+        QCOMPARE(f.text().SelText(), f.text().Text());
+
+        f.text().setText(QString());
+        f.trigger("mnuSelAll");
+        QCOMPARE(f.text().SelStart(), 0);
+        QCOMPARE(f.text().SelLength(), 0);
+    }
+
+    void focusFollowsEachTrigger_data()
+    {
+        QTest::addColumn<QString>("toolButton");
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<bool>("focusToEditingArea");
+        QTest::newRow("cut button") << "cutCmd"
+                                    << "" << true;
+        QTest::newRow("cut menu") << ""
+                                  << "mnuEditCut" << false;
+        QTest::newRow("copy button") << "copCmd"
+                                     << "" << true;
+        QTest::newRow("copy menu") << ""
+                                   << "mnuEditCopy" << true;
+        QTest::newRow("paste button") << "PasCmd"
+                                      << "" << true;
+        QTest::newRow("paste menu") << ""
+                                    << "mnuEditPaste" << true;
+        QTest::newRow("select all menu") << ""
+                                         << "mnuSelAll" << true;
+    }
+
+    void focusFollowsEachTrigger()
+    {
+        QFETCH(QString, toolButton);
+        QFETCH(QString, menuItem);
+        QFETCH(bool, focusToEditingArea);
+        WindowFixture f;
+        selectWithMouse(f, 0, 6);
+        clipboard()->setText(QStringLiteral("p"));
+        // The focus stands elsewhere, as after tabbing away from the page.
+        QToolButton* elsewhere = f.window().toolButton(QStringLiteral("newCmd"));
+        elsewhere->setFocus();
+        QCOMPARE(QApplication::focusWidget(), elsewhere);
+
+        if (!toolButton.isEmpty())
+            f.click(toolButton.toLatin1().constData());
+        else
+            f.trigger(menuItem.toLatin1().constData());
+        QWidget* expected = focusToEditingArea ? static_cast<QWidget*>(&f.text()) : elsewhere;
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+
+    void unavailableClipboardChangesNothing_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("cut") << "mnuEditCut";
+        QTest::newRow("copy") << "mnuEditCopy";
+        QTest::newRow("paste") << "mnuEditPaste";
+    }
+
+    void unavailableClipboardChangesNothing()
+    {
+        QFETCH(QString, menuItem);
+        WindowFixture f;
+        Seams seams;
+        const QString page = f.text().Text();
+        clipboard()->setText(QStringLiteral("kept"));
+        f.text().setSelStart(0);
+        f.text().setSelLength(6);
+        f.doc().setKas(QString());
+
+        setClipboardUnavailable(true);
+        seams.answer({1});
+        f.trigger(menuItem.toLatin1().constData());
+        setClipboardUnavailable(false);
+
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages[0].text, QStringLiteral("クリップボードを使用できません。"));
+        QCOMPARE(seams.messages[0].style, 48);
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(f.text().SelText(), QStringLiteral("<HTML>"));
+        QCOMPARE(f.doc().Kas(), QString());
+        QCOMPARE(clipboard()->text(), QStringLiteral("kept"));
+    }
+};
+
+QTEST_MAIN(ClipboardCommandsTest)
+#include "tst_commands_clipboard.moc"

@@ -1,0 +1,235 @@
+#include "shell/default_page.h"
+#include "shell/file_dialogs.h"
+#include "shell/message_box.h"
+#include "support/seams.h"
+#include "support/window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace mh;
+
+namespace
+{
+
+const QString kFixture = QStringLiteral(MH_TEST_DATA "/default_page.htm");
+const QString kMainCaption = QStringLiteral("Markhollow 5");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class FilesOpenTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensTheSavedDefaultPage()
+    {
+        WindowFixture f;
+        Seams seams;
+        QSignalSpy oneAssignment(&f.text(), &FreeSpace::Change);
+        f.text().setText(QStringLiteral("something else"));
+        const qsizetype changesOfOneAssignment = oneAssignment.count();
+        QVERIFY(changesOfOneAssignment > 0);
+        f.doc().setKas(QString());
+        seams.choose({kFixture});
+        QSignalSpy changes(&f.text(), &FreeSpace::Change);
+        f.click("opeCmd");
+
+        QCOMPARE(f.text().Text(), defaultPage());
+        // The ten lines are assigned as one page, not line by line.
+        QCOMPARE(changes.count(), changesOfOneAssignment);
+        QCOMPARE(f.doc().Kas(), QString());
+        QCOMPARE(f.doc().Tag(), kFixture);
+        QCOMPARE(f.doc().caption(), kMainCaption);
+        QCOMPARE(f.doc().statusText(), QString());
+        QVERIFY(seams.messages.isEmpty());
+    }
+
+    void fileOpenReadsWithoutTheQuestion()
+    {
+        // The public method is the reading alone; the command asks first.
+        WindowFixture f;
+        Seams seams;
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        seams.choose({kFixture});
+        f.window().FileOpen();
+
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(f.text().Text(), defaultPage());
+        QCOMPARE(f.doc().Tag(), kFixture);
+        QCOMPARE(f.doc().Kas(), QString());
+    }
+
+    void reopeningGivesBackTheSavedPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no final line break") << QStringLiteral("<HTML>\r\n<BODY>");
+        QTest::newRow("trailing empty lines") << QStringLiteral("<P>\r\n\r\n\r\n");
+        QTest::newRow("Japanese") << QStringLiteral("<TITLE>日本語のページ</TITLE>\r\n本文");
+        QTest::newRow("half-width katakana") << QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ");
+        QTest::newRow("wave dash") << QStringLiteral("9:00～17:00");
+        QTest::newRow("quotes and commas") << QStringLiteral("a,\"b, c\",'d'");
+        QTest::newRow("leading spaces") << QStringLiteral("   <P>, \"x\" 'y'\r\n      z");
+    }
+    void reopeningGivesBackTheSavedPage()
+    {
+        QFETCH(QString, page);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.htm"));
+        WindowFixture f;
+        Seams seams;
+        f.text().setText(page);
+        seams.choose({path, path});
+        f.trigger("mnuFileSaveAs");
+        QCOMPARE(f.doc().Kas(), QString());
+        f.text().setText(QStringLiteral("replaced"));
+        f.doc().setKas(QString());
+        f.trigger("mnuFileOpen");
+
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(f.doc().Kas(), QString());
+        QVERIFY(seams.messages.isEmpty());
+
+        // And a second round changes nothing more.
+        seams.choose({path});
+        f.click("savCmd");
+        f.click("opeCmd");
+        QCOMPARE(f.text().Text(), page);
+    }
+
+    void filesFromElsewhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("empty file") << QByteArray() << QString();
+        QTest::newRow("no final line break")
+            << QByteArray("<P>\r\n\x82\xA0") << QStringLiteral("<P>\r\nあ");
+        QTest::newRow("lone LF and CR") << QByteArray("a\nb\rc\n") << QStringLiteral("a\r\nb\r\nc");
+    }
+    void filesFromElsewhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, page);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.html"));
+        writeFile(path, bytes);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.trigger("mnuFileOpen");
+
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(f.doc().Tag(), path);
+        QCOMPARE(f.doc().Kas(), QString());
+    }
+
+    void openAfterSaveAsKeepsTheCaption()
+    {
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("a.htm"));
+        const QString other = dir.filePath(QStringLiteral("b.htm"));
+        writeFile(other, "<P>b\r\n");
+        WindowFixture f;
+        Seams seams;
+        seams.choose({saved, other});
+        f.trigger("mnuFileSaveAs");
+        f.trigger("mnuFileOpen");
+
+        QCOMPARE(f.doc().Tag(), other);
+        QCOMPARE(f.doc().caption(), saved);
+        // Save now goes to the opened file.
+        f.text().setText(QStringLiteral("<P>c"));
+        f.click("savCmd");
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("<P>c\r\n"));
+        QCOMPARE(seams.fileDialogs.size(), 2);
+    }
+
+    void cancelledDialogChangesNothingAndClearsTheStatus()
+    {
+        WindowFixture f;
+        Seams seams;
+        f.text().setText(QStringLiteral("kept"));
+        f.doc().setTag(QStringLiteral("/somewhere/kept.htm"));
+        seams.answer({toolkit::IDNO});
+        QString statusDuringDialog;
+        toolkit::setFileDialogResponder(
+            [&](const OPENFILENAME&, toolkit::FileDialogKind) -> std::optional<QString> {
+                statusDuringDialog = f.doc().statusText();
+                return std::nullopt;
+            });
+        f.click("opeCmd");
+
+        QCOMPARE(statusDuringDialog, QStringLiteral("読み込み中・・・"));
+        QCOMPARE(f.doc().statusText(), QString());
+        QCOMPARE(f.text().Text(), QStringLiteral("kept"));
+        QCOMPARE(f.doc().Tag(), QStringLiteral("/somewhere/kept.htm"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    void unreadableFileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not code page 932")
+            << "bad.htm" << int(toolkit::Exclamation)
+            << "2 行目に Shift_JIS として読めないバイト (80) があります。";
+        QTest::newRow("folder") << "folder.htm" << int(toolkit::Critical) << "directory";
+        QTest::newRow("missing file") << "gone.htm" << int(toolkit::Critical) << "No such file";
+        QTest::newRow("pipe") << "pipe.htm" << int(toolkit::Critical)
+                              << "通常のファイルではありません。";
+    }
+    void unreadableFileChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, style);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("bad.htm")), "<P>\r\n<P>\x80</P>\r\n");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.htm")));
+        QCOMPARE(
+            mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.htm"))).constData(), 0644),
+            0);
+        const QString path = dir.filePath(name);
+        WindowFixture f;
+        Seams seams;
+        f.text().setText(QStringLiteral("kept"));
+        f.doc().setTag(QStringLiteral("/somewhere/kept.htm"));
+        f.doc().setKas(QStringLiteral("97"));
+        seams.answer({toolkit::IDNO, toolkit::IDOK});
+        seams.choose({path});
+        QSignalSpy changes(&f.text(), &FreeSpace::Change);
+        f.click("opeCmd");
+
+        QCOMPARE(seams.messages.size(), 2);
+        const Seams::Message& message = seams.messages.at(1);
+        QCOMPARE(message.style, style);
+        QVERIFY2(
+            message.text.startsWith(QStringLiteral("「%1」を開けませんでした。\r\n").arg(path)),
+            qPrintable(message.text));
+        QVERIFY2(message.text.contains(reason, Qt::CaseInsensitive), qPrintable(message.text));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(f.text().Text(), QStringLiteral("kept"));
+        QCOMPARE(f.doc().Tag(), QStringLiteral("/somewhere/kept.htm"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("97"));
+        QCOMPARE(f.doc().statusText(), QString());
+    }
+};
+
+QTEST_MAIN(FilesOpenTest)
+#include "tst_files_open.moc"

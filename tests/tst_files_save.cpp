@@ -1,0 +1,446 @@
+#include "shell/file_dialogs.h"
+#include "shell/message_box.h"
+#include "support/seams.h"
+#include "support/window_fixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mh;
+
+namespace
+{
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray fixture()
+{
+    return contentsOf(QStringLiteral(MH_TEST_DATA "/default_page.htm"));
+}
+
+const QString kMainCaption = QStringLiteral("Markhollow 5");
+
+// Lowers the largest file this process may write, so a write fails part way
+// as on a full disk; restores the limit on destruction.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class FilesSaveTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void saveAsWritesTheDefaultPage()
+    {
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        seams.choose({dir.filePath(QStringLiteral("a"))});
+        f.trigger("mnuFileSaveAs");
+
+        const QString path = dir.filePath(QStringLiteral("a.htm"));
+        QCOMPARE(contentsOf(path), fixture());
+        QCOMPARE(f.doc().Kas(), QString());
+        QCOMPARE(f.doc().Tag(), path);
+        QCOMPARE(f.window().Tag(), path);
+        QCOMPARE(f.doc().caption(), path);
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.htm")});
+    }
+
+    void htmIsAddedUnlessTheNameEndsInIt_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "page"
+                                      << "page.htm";
+        QTest::newRow(".htm kept") << "page.htm"
+                                   << "page.htm";
+        QTest::newRow("upper case") << "page.HTM"
+                                    << "page.HTM.htm";
+        QTest::newRow(".html") << "page.html"
+                               << "page.html.htm";
+        QTest::newRow(".htm inside the name") << "page.htm.txt"
+                                              << "page.htm.txt.htm";
+        QTest::newRow("Japanese name") << "ページ"
+                                       << "ページ.htm";
+    }
+    void htmIsAddedUnlessTheNameEndsInIt()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        seams.choose({dir.filePath(chosen)});
+        f.click("savCmd");
+
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(contentsOf(dir.filePath(written)), fixture());
+        QCOMPARE(f.doc().Tag(), dir.filePath(written));
+        QCOMPARE(f.doc().caption(), dir.filePath(written));
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(toolkit::IDYES);
+        QTest::newRow("no") << int(toolkit::IDNO);
+    }
+    void overwriteQuestion()
+    {
+        QFETCH(int, answer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.htm"));
+        writeFile(path, "old page\r\n");
+        WindowFixture f;
+        Seams seams;
+        seams.choose({path});
+        seams.answer({answer});
+        f.trigger("mnuFileSaveAs");
+
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages.at(0).text, QStringLiteral("上書きしますか？"));
+        QCOMPARE(seams.messages.at(0).style, 4);
+        QCOMPARE(seams.messages.at(0).title, QStringLiteral("Markhollow"));
+        if (answer == toolkit::IDYES) {
+            QCOMPARE(contentsOf(path), fixture());
+            QCOMPARE(f.doc().Tag(), path);
+            QCOMPARE(f.doc().caption(), path);
+            QCOMPARE(f.doc().Kas(), QString());
+        } else {
+            QCOMPARE(contentsOf(path), QByteArray("old page\r\n"));
+            QCOMPARE(f.doc().Tag(), QString());
+            QCOMPARE(f.doc().caption(), kMainCaption);
+            QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.htm")});
+    }
+
+    void cancelledSaveDialogChangesNothing()
+    {
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        seams.choose({std::nullopt});
+        f.trigger("mnuFileSaveAs");
+
+        QCOMPARE(seams.fileDialogs.size(), 1);
+        QCOMPARE(f.doc().Tag(), QString());
+        QCOMPARE(f.doc().caption(), kMainCaption);
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        QVERIFY(seams.messages.isEmpty());
+    }
+
+    void saveWithAPathRewritesTheFileWithoutAsking()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        WindowFixture f;
+        Seams seams;
+        seams.choose({path});
+        f.trigger("mnuFileSave");
+        QCOMPARE(contentsOf(path), fixture());
+
+        // With the marker clean the file is written all the same.
+        writeFile(path, "changed elsewhere");
+        QCOMPARE(f.doc().Kas(), QString());
+        f.click("savCmd");
+        QCOMPARE(contentsOf(path), fixture());
+
+        f.text().setText(QStringLiteral("<P>新しい</P>"));
+        f.trigger("mnuFileSave");
+        QCOMPARE(contentsOf(path), QByteArray("<P>\x90\x56\x82\xB5\x82\xA2</P>\r\n"));
+        QCOMPARE(f.doc().Kas(), QString());
+        QCOMPARE(seams.fileDialogs.size(), 1);
+        QVERIFY(seams.messages.isEmpty());
+    }
+
+    void saveGivesTheFocusBackToThePage()
+    {
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(dir.filePath(QStringLiteral("p.htm")));
+        f.window().toolButton(QStringLiteral("opeCmd"))->setFocus();
+        QVERIFY(!f.text().hasFocus());
+        f.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(f.text().hasFocus());
+    }
+
+    void untitledPageIsSavedAsWheneverItIsModified_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("changed") << "*" << true;
+        QTest::newRow("key code") << "97" << true;
+        QTest::newRow("clean") << "" << false;
+    }
+    void untitledPageIsSavedAsWheneverItIsModified()
+    {
+        QFETCH(QString, marker);
+        QFETCH(bool, asks);
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        if (asks)
+            seams.choose({dir.filePath(QStringLiteral("k"))});
+        f.doc().setKas(marker);
+        f.click("savCmd");
+
+        QCOMPARE(seams.fileDialogs.size(), asks ? 1 : 0);
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("k.htm"))), asks);
+        QCOMPARE(f.doc().Kas(), asks ? QString() : marker);
+    }
+
+    void dialogRecords_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("save") << "mnuFileSaveAs" << int(toolkit::FileDialogKind::Save)
+                              << QStringLiteral("HTM File(*.htm)\0*.htm\0全てのﾌｧｲﾙ(*.*)\0*.*\0");
+        QTest::newRow("open") << "mnuFileOpen" << int(toolkit::FileDialogKind::Open)
+                              << QStringLiteral("HTMﾌｧｲﾙ(*.HTM)\0*.htm\0全てのﾌｧｲﾙ(*.*)\0*.*\0");
+    }
+    void dialogRecords()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(int, kind);
+        QFETCH(QString, filter);
+        QCOMPARE(filter.count(QChar(u'\0')), 4);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({std::nullopt});
+        f.window().menuItem(menuItem)->trigger();
+
+        QCOMPARE(seams.fileDialogs.size(), 1);
+        const OPENFILENAME& record = seams.fileDialogs.at(0).record;
+        QCOMPARE(int(seams.fileDialogs.at(0).kind), kind);
+        QCOMPARE(record.lStructSize, 76u);
+        QCOMPARE(record.hwndOwner, static_cast<QWidget*>(&f.window()));
+        QCOMPARE(record.hInstance, toolkit::appInstance());
+        QCOMPARE(record.lpstrFilter, filter);
+        QCOMPARE(record.nFilterIndex, 1u);
+        QCOMPARE(record.lpstrFile, QString(256, QChar(u'\0')));
+        QCOMPARE(record.nMaxFile, 256u);
+        QCOMPARE(record.lpstrFileTitle, QString(256, QChar(u'\0')));
+        QCOMPARE(record.nMaxFileTitle, 256u);
+        QCOMPARE(record.lpstrInitialDir, QDir::currentPath());
+        QCOMPARE(record.Flags, 0x81804u);
+        QVERIFY(record.lpstrTitle.isEmpty());
+        QVERIFY(record.lpstrDefExt.isEmpty());
+        QVERIFY(record.lpstrCustomFilter.isEmpty());
+        QCOMPARE(record.nMaxCustFilter, 0u);
+        QCOMPARE(record.lCustData, quintptr(0));
+        QCOMPARE(record.lpfnHook, quintptr(0));
+        QVERIFY(record.lpTemplateName.isEmpty());
+    }
+
+    void failedWriteChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder of that name") << "sub.htm"
+                                             << "directory";
+        QTest::newRow("missing folder") << "none/a.htm"
+                                        << "No such file";
+    }
+    void failedWriteChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.htm")));
+        const QString path = dir.filePath(name);
+        WindowFixture f;
+        Seams seams;
+        seams.choose({path});
+        seams.answer({toolkit::IDOK});
+        f.trigger("mnuFileSaveAs");
+
+        QCOMPARE(seams.messages.size(), 1);
+        const Seams::Message& message = seams.messages.at(0);
+        QCOMPARE(message.style, int(toolkit::Critical));
+        QVERIFY2(message.text.contains(QStringLiteral("「%1」を保存できませんでした。").arg(path)),
+                 qPrintable(message.text));
+        QVERIFY2(message.text.contains(reason, Qt::CaseInsensitive), qPrintable(message.text));
+        QCOMPARE(f.doc().Tag(), QString());
+        QCOMPARE(f.doc().caption(), kMainCaption);
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void writeFailingPartWayLeavesTheOldFileWhole_data()
+    {
+        QTest::addColumn<int>("pageLength");
+        QTest::addColumn<int>("limit");
+        // A page that fits the write buffer fails only when it is flushed.
+        QTest::newRow("small page") << 200 << 64;
+        QTest::newRow("large page") << 20000 << 4096;
+    }
+    void writeFailingPartWayLeavesTheOldFileWhole()
+    {
+        QFETCH(int, pageLength);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.htm"));
+        const QByteArray old = QByteArray(limit - 10, 'o');
+        writeFile(path, old);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(path);
+        f.text().setText(QString(pageLength, QLatin1Char('n')));
+        seams.answer({toolkit::IDOK});
+        {
+            const FileSizeLimit sizeLimit{rlim_t(limit)};
+            f.click("savCmd");
+        }
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages.at(0).text,
+                 QStringLiteral("「%1」を保存できませんでした。\r\nFile too large").arg(path));
+        QCOMPARE(contentsOf(path), old);
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        QCOMPARE(f.doc().Tag(), path);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("big.htm")});
+    }
+
+    void pipeIsNotReplaced()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe.htm"));
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(mkfifo(name.constData(), 0644), 0);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(path);
+        seams.answer({toolkit::IDOK});
+        f.click("savCmd");
+
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages.at(0).text,
+                 QStringLiteral("「%1」を保存できませんでした。\r\n通常のファイルではありません。")
+                     .arg(path));
+        struct stat after {
+        };
+        QCOMPARE(lstat(name.constData(), &after), 0);
+        QVERIFY(S_ISFIFO(after.st_mode));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    void rewriteKeepsTheFilesPermissions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("group readable") << 0640;
+        QTest::newRow("executable") << 0754;
+        QTest::newRow("read-only") << 0444;
+    }
+    void rewriteKeepsTheFilesPermissions()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.htm"));
+        writeFile(path, "old");
+        QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(path);
+        const bool mayWrite = (mode & 0200) || geteuid() == 0;
+        if (!mayWrite)
+            seams.answer({toolkit::IDOK});
+        f.click("savCmd");
+
+        struct stat after {
+        };
+        QCOMPARE(stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(int(after.st_mode & 07777), mode);
+        if (mayWrite) {
+            QCOMPARE(contentsOf(path), fixture());
+            QCOMPARE(f.doc().Kas(), QString());
+        } else {
+            // Refused as a plain write would refuse it.
+            QCOMPARE(seams.messages.size(), 1);
+            QCOMPARE(contentsOf(path), QByteArray("old"));
+        }
+    }
+
+    void unencodableCharacterIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("emoji") << QStringLiteral("<P>\r\n<P>\r\n笑顔😀")
+                               << "3 行目の文字 「😀」(U+1F600)";
+        QTest::newRow("yen sign") << QStringLiteral("¥100") << "1 行目の文字 「¥」(U+00A5)";
+    }
+    void unencodableCharacterIsNotWritten()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("e.htm"));
+        writeFile(path, "old");
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(path);
+        f.text().setText(page);
+        seams.answer({toolkit::IDOK});
+        f.click("savCmd");
+
+        QCOMPARE(seams.messages.size(), 1);
+        const Seams::Message& message = seams.messages.at(0);
+        QCOMPARE(message.style, int(toolkit::Exclamation));
+        QVERIFY2(message.text.contains(path), qPrintable(message.text));
+        QVERIFY2(message.text.contains(named), qPrintable(message.text));
+        QCOMPARE(contentsOf(path), QByteArray("old"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+};
+
+QTEST_MAIN(FilesSaveTest)
+#include "tst_files_save.moc"

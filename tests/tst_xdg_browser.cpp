@@ -1,0 +1,116 @@
+// Choosing the web browser for the preview from the desktop's associations.
+#include "shell/xdg_mime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mh;
+
+namespace {
+void write(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A fake desktop: user config and data folders plus one system data folder.
+struct FakeDesktop {
+    QTemporaryDir root;
+    xdg::Dirs dirs;
+    FakeDesktop()
+    {
+        dirs.config = {root.filePath("config")};
+        dirs.data = {root.filePath("data"), root.filePath("system")};
+    }
+    void entry(const char* id, const QByteArray& exec, const char* where = "system")
+    {
+        write(root.filePath(QStringLiteral("%1/applications/%2").arg(where, id)),
+              "[Desktop Entry]\nType=Application\nName=x\nExec=" + exec + "\n");
+    }
+    void mimeapps(const QByteArray& content) { write(root.filePath("config/mimeapps.list"), content); }
+};
+} // namespace
+
+class XdgBrowserTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void browserFoundForHttp()
+    {
+        FakeDesktop d;
+        d.entry("markhollow.desktop", "markhollow %f");
+        d.entry("web.desktop", "/opt/web/bin/web --new-window %u");
+        d.mimeapps("[Default Applications]\ntext/html=markhollow.desktop\n"
+                   "x-scheme-handler/http=web.desktop;\n");
+        const auto command = xdg::browserCommand("/tmp/a b.htm", "markhollow.desktop", d.dirs);
+        QVERIFY(command);
+        QCOMPARE(*command, (QStringList{"/opt/web/bin/web", "--new-window", "file:///tmp/a%20b.htm"}));
+    }
+
+    void onlyTheEditorRegisteredOpensNothing()
+    {
+        FakeDesktop d;
+        d.entry("markhollow.desktop", "markhollow %f");
+        d.mimeapps("[Default Applications]\ntext/html=markhollow.desktop\n");
+        QVERIFY(!xdg::browserCommand("/tmp/a.htm", "markhollow.desktop", d.dirs));
+    }
+
+    void nothingRegisteredOpensNothing()
+    {
+        FakeDesktop d;
+        QVERIFY(!xdg::browserCommand("/tmp/a.htm", "markhollow.desktop", d.dirs));
+    }
+
+    void htmlHandlerServesWhenNoHttpHandler()
+    {
+        FakeDesktop d;
+        d.entry("viewer.desktop", "viewer %F");
+        write(d.root.filePath("system/applications/mimeinfo.cache"),
+              "[MIME Cache]\ntext/html=viewer.desktop;\n");
+        const auto command = xdg::browserCommand("/tmp/p.htm", "markhollow.desktop", d.dirs);
+        QVERIFY(command);
+        QCOMPARE(*command, (QStringList{"viewer", "/tmp/p.htm"}));
+    }
+
+    void userDefaultsWinAndMissingEntriesAreSkipped()
+    {
+        FakeDesktop d;
+        d.entry("sys.desktop", "sys %u");
+        d.entry("mine.desktop", "mine %u", "data");
+        write(d.root.filePath("system/applications/mimeapps.list"),
+              "[Default Applications]\nx-scheme-handler/http=sys.desktop\n");
+        d.mimeapps("[Default Applications]\nx-scheme-handler/http=gone.desktop;mine.desktop\n");
+        QCOMPARE(xdg::handlersFor("x-scheme-handler/http", d.dirs),
+                 (QStringList{"mine.desktop", "sys.desktop"}));
+    }
+
+    void execLinesSplitWithoutAShell_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QStringList>("argv");
+        const QString url = QStringLiteral("file:///tmp/x.htm");
+        QTest::newRow("plain") << "web %u" << QStringList{"web", url};
+        QTest::newRow("quoted") << "\"/opt/my web/web\" --flag %U"
+                                << QStringList{"/opt/my web/web", "--flag", url};
+        QTest::newRow("no field code") << "web" << QStringList{"web", url};
+        QTest::newRow("icon and name codes dropped") << "web %i %c %u" << QStringList{"web", url};
+        QTest::newRow("shell characters stay literal")
+            << "web ;rm -rf / %u" << QStringList{"web", ";rm", "-rf", "/", url};
+        QTest::newRow("percent escape") << "web 100%% %u" << QStringList{"web", "100%", url};
+    }
+    void execLinesSplitWithoutAShell()
+    {
+        QFETCH(QString, exec);
+        QFETCH(QStringList, argv);
+        const auto result = xdg::expandExec(exec, QStringLiteral("file:///tmp/x.htm"));
+        QVERIFY(result);
+        QCOMPARE(*result, argv);
+    }
+};
+
+QTEST_APPLESS_MAIN(XdgBrowserTest)
+#include "tst_xdg_browser.moc"
