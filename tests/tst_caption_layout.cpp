@@ -32,14 +32,14 @@ BarRect captionOfWidth(int width)
     return BarRect{3, 3, 3 + width, 21};
 }
 
-struct ButtonSpec {
+struct ExpectedButton {
     BarButtonKind kind;
     BarRect rect;
     bool inactive;
 };
 } // namespace
 
-Q_DECLARE_METATYPE(QList<ButtonSpec>)
+Q_DECLARE_METATYPE(QList<ExpectedButton>)
 
 class CaptionLayoutTest : public QObject
 {
@@ -177,7 +177,7 @@ private slots:
         QTest::addColumn<BarWindow>("window");
         QTest::addColumn<BarRect>("caption");
         QTest::addColumn<BarRect>("icon");
-        QTest::addColumn<QList<ButtonSpec>>("buttons");
+        QTest::addColumn<QList<ExpectedButton>>("buttons");
         QTest::addColumn<int>("buttonsWidth");
         QTest::addColumn<BarRect>("text");
 
@@ -186,51 +186,51 @@ private slots:
         dialog.height = 200;
         const BarRect caption{3, 3, 307, 21};
         const BarRect icon{5, 4, 21, 20};
-        const ButtonSpec close{BarButtonKind::Close, {289, 5, 305, 19}, false};
+        const ExpectedButton close{BarButtonKind::Close, {289, 5, 305, 19}, false};
 
         // Text ends 4 pixels left of the close button.
-        QTest::newRow("dialog frame") << dialog << caption << icon << QList<ButtonSpec>{close} << 13
-                                      << BarRect{24, 3, 285, 21};
+        QTest::newRow("dialog frame") << dialog << caption << icon << QList<ExpectedButton>{close}
+                                      << 13 << BarRect{24, 3, 285, 21};
 
         BarWindow tool = dialog;
         tool.toolWindow = true;
         QTest::newRow("tool window")
             << tool << BarRect{3, 3, 307, 18} << BarRect{}
-            << QList<ButtonSpec>{{BarButtonKind::Close, {292, 5, 305, 16}, false}} << 10
+            << QList<ExpectedButton>{{BarButtonKind::Close, {292, 5, 305, 16}, false}} << 10
             << BarRect{6, 3, 290, 18};
 
         BarWindow minOnly = dialog;
         minOnly.minimizeBox = true;
         QTest::newRow("minimise box only")
             << minOnly << caption << icon
-            << QList<ButtonSpec>{close,
-                                 {BarButtonKind::Maximize, {271, 5, 287, 19}, true},
-                                 {BarButtonKind::Minimize, {255, 5, 271, 19}, false}}
+            << QList<ExpectedButton>{close,
+                                     {BarButtonKind::Maximize, {271, 5, 287, 19}, true},
+                                     {BarButtonKind::Minimize, {255, 5, 271, 19}, false}}
             << 47 << BarRect{24, 3, 251, 21};
 
         BarWindow maxOnly = dialog;
         maxOnly.maximizeBox = true;
         QTest::newRow("maximise box only")
             << maxOnly << caption << icon
-            << QList<ButtonSpec>{close,
-                                 {BarButtonKind::Maximize, {271, 5, 287, 19}, false},
-                                 {BarButtonKind::Minimize, {255, 5, 271, 19}, true}}
+            << QList<ExpectedButton>{close,
+                                     {BarButtonKind::Maximize, {271, 5, 287, 19}, false},
+                                     {BarButtonKind::Minimize, {255, 5, 271, 19}, true}}
             << 47 << BarRect{24, 3, 251, 21};
 
         BarWindow help = dialog;
         help.contextHelp = true;
         QTest::newRow("context help")
             << help << caption << icon
-            << QList<ButtonSpec>{close, {BarButtonKind::Help, {271, 5, 287, 19}, false}} << 31
+            << QList<ExpectedButton>{close, {BarButtonKind::Help, {271, 5, 287, 19}, false}} << 31
             << BarRect{24, 3, 267, 21};
 
         BarWindow helpAndBox = help;
         helpAndBox.maximizeBox = true;
         QTest::newRow("context help gives way to the boxes")
             << helpAndBox << caption << icon
-            << QList<ButtonSpec>{close,
-                                 {BarButtonKind::Maximize, {271, 5, 287, 19}, false},
-                                 {BarButtonKind::Minimize, {255, 5, 271, 19}, true}}
+            << QList<ExpectedButton>{close,
+                                     {BarButtonKind::Maximize, {271, 5, 287, 19}, false},
+                                     {BarButtonKind::Minimize, {255, 5, 271, 19}, true}}
             << 47 << BarRect{24, 3, 251, 21};
 
         BarWindow maximised = dialog;
@@ -240,9 +240,9 @@ private slots:
         maximised.maximized = true;
         QTest::newRow("maximised, sizing frame")
             << maximised << BarRect{4, 4, 306, 22} << BarRect{6, 5, 22, 21}
-            << QList<ButtonSpec>{{BarButtonKind::Close, {288, 6, 304, 20}, false},
-                                 {BarButtonKind::Restore, {270, 6, 286, 20}, false},
-                                 {BarButtonKind::Minimize, {254, 6, 270, 20}, false}}
+            << QList<ExpectedButton>{{BarButtonKind::Close, {288, 6, 304, 20}, false},
+                                     {BarButtonKind::Restore, {270, 6, 286, 20}, false},
+                                     {BarButtonKind::Minimize, {254, 6, 270, 20}, false}}
             << 46 << BarRect{24, 4, 252, 22};
 
         BarWindow minimised = maximised;
@@ -250,9 +250,9 @@ private slots:
         minimised.minimized = true;
         QTest::newRow("minimised: dialog frame")
             << minimised << caption << icon
-            << QList<ButtonSpec>{close,
-                                 {BarButtonKind::Maximize, {271, 5, 287, 19}, false},
-                                 {BarButtonKind::Minimize, {255, 5, 271, 19}, false}}
+            << QList<ExpectedButton>{close,
+                                     {BarButtonKind::Maximize, {271, 5, 287, 19}, false},
+                                     {BarButtonKind::Minimize, {255, 5, 271, 19}, false}}
             << 47 << BarRect{24, 3, 251, 21};
     }
     void captionLayout()
@@ -260,7 +260,7 @@ private slots:
         QFETCH(BarWindow, window);
         QFETCH(BarRect, caption);
         QFETCH(BarRect, icon);
-        QFETCH(QList<ButtonSpec>, buttons);
+        QFETCH(QList<ExpectedButton>, buttons);
         QFETCH(int, buttonsWidth);
         QFETCH(BarRect, text);
 
