@@ -1,5 +1,6 @@
 #include "insert/imagefrm.h"
 
+#include "caption/gradation_bar.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
 #include "shell/free_space.h"
@@ -41,17 +42,37 @@ Imagefrm::~Imagefrm() = default;
 
 void Imagefrm::Load()
 {
-    // The caption painter attaches here. Until it does, the dialog keeps the
-    // system's own title bar; nothing else in the dialog depends on it.
+    // The caption painter paints the title bar: the picture of Image2 behind
+    // red text while the dialog is active, blue while it is not.
+    using namespace mGradationBar;
+    setBarForm(this);
+    setActiveStartColor(rgb(0, 0, 0));
+    setActiveEndColor(rgb(255, 255, 255));
+    setInactiveStartColor(rgb(255, 255, 255));
+    setInactiveEndColor(rgb(0, 0, 0));
+    setActiveTextColor(rgb(255, 0, 0));
+    setInactiveTextColor(rgb(0, 0, 255));
+    AttachBar();
+    setTilePicture(false);
+    const QImage caption = ui->Image2->pixmap().toImage();
+    setActivePicture(caption);
+    setInactivePicture(caption);
+    // Unloading lets go of the painter, so that the next showing is painted
+    // as well.
+    connect(this, &QDialog::finished, this, [this] {
+        if (BarForm() == this)
+            DetachBar();
+    });
 }
 
 void Imagefrm::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
-    // The background picture is drawn once at the top-left corner at its own
+    // The background picture is drawn once at the client area's top-left
+    // corner (inside the painted frame, when there is one) at its own
     // size; the labels are transparent, so it shows through them.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_background);
+    painter.drawPixmap(contentsRect().topLeft(), m_background);
 }
 
 void Imagefrm::Command1_Click()

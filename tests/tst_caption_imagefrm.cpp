@@ -1,0 +1,208 @@
+// The image dialog with its painted caption: set up when it loads, let go
+// when it unloads, and what the caption strip really shows.
+#include "caption/gradation_bar.h"
+#include "caption/non_client_area.h"
+#include "support/seams.h"
+#include "support/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace mh;
+using namespace mh::mGradationBar;
+
+namespace
+{
+
+// The dialog's client area is 304 × 172; with the painted 3-pixel frame and
+// 19-pixel caption the window is 310 × 197.
+const QSize kWindow(310, 197);
+const QRect kCaption(3, 3, 304, 18);
+const QRect kText(24, 3, 100, 18);
+const BarColor kRed = rgb(255, 0, 0);
+const BarColor kBlue = rgb(0, 0, 255);
+
+QImage shot(QWidget* window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int distance(QRgb p, QRgb q)
+{
+    return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+           std::abs(qBlue(p) - qBlue(q));
+}
+
+int inkIn(const QImage& image, const QRect& area, BarColor color)
+{
+    const QRgb c = qRgb(redOf(color), greenOf(color), blueOf(color));
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += distance(image.pixel(x, y), c) <= 60 ? 1 : 0;
+    return count;
+}
+
+// Every caption row, looked at right of the title, has the colour of one of
+// the picture's rows: the violet strip, its near-white band in the top half.
+void checkVioletStrip(const QImage& image)
+{
+    const QImage picture(QStringLiteral(":/pictures/imagefrm-caption.png"));
+    int whiteRows = 0;
+    for (int y = kCaption.top(); y <= kCaption.bottom(); ++y) {
+        for (int x : {200, 250, 280}) {
+            bool matches = false;
+            for (int row = 0; row < picture.height(); ++row)
+                matches = matches || distance(image.pixel(x, y), picture.pixel(0, row)) <= 21;
+            QVERIFY2(matches, qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        }
+        if (qGreen(image.pixel(250, y)) > 250)
+            whiteRows += y < kCaption.center().y() ? 1 : -100;
+    }
+    QVERIFY(whiteRows >= 2);
+    QVERIFY(distance(image.pixel(250, kCaption.top()), picture.pixel(0, 0)) <= 21);
+    QVERIFY(distance(image.pixel(250, kCaption.bottom()), picture.pixel(0, 14)) <= 21);
+}
+
+void click(QDialog* d, const char* name)
+{
+    QTest::mouseClick(control<QAbstractButton>(d, name), Qt::LeftButton);
+}
+
+} // namespace
+
+class CaptionImageDialogTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadingSetsThePainterUp()
+    {
+        Seams seams;
+        WindowFixture f;
+        seams.onModal([&](QDialog* d) {
+            QCOMPARE(d->objectName(), QStringLiteral("Imagefrm"));
+            QVERIFY(IsAttached());
+            QCOMPARE(BarForm(), d);
+            QCOMPARE(ActiveStartColor(), rgb(0, 0, 0));
+            QCOMPARE(ActiveEndColor(), rgb(255, 255, 255));
+            QCOMPARE(InactiveStartColor(), rgb(255, 255, 255));
+            QCOMPARE(InactiveEndColor(), rgb(0, 0, 0));
+            QCOMPARE(ActiveTextColor(), kRed);
+            QCOMPARE(InactiveTextColor(), kBlue);
+            QVERIFY(!TilePicture());
+            const QImage strip = control<QLabel>(d, "Image2")->pixmap().toImage();
+            QCOMPARE(ActivePicture(), strip);
+            QCOMPARE(InactivePicture(), strip);
+            QCOMPARE(TextAlign(), 0);
+            QVERIFY(!TextBold());
+            QVERIFY(d->windowFlags().testFlag(Qt::FramelessWindowHint));
+            QCOMPARE(d->size(), kWindow);
+            click(d, "Command2");
+        });
+        f.click("Command13");
+        QCOMPARE(seams.modalForms, QList<QString>{QStringLiteral("Imagefrm")});
+        QVERIFY(!IsAttached());
+    }
+
+    // Unloading detaches, so every opening gets the painted caption.
+    void everyOpeningIsPainted()
+    {
+        Seams seams;
+        WindowFixture f;
+        QList<QDialog*> painted;
+        const auto check = [&](QDialog* d) {
+            QVERIFY(IsAttached());
+            QCOMPARE(BarForm(), d);
+            QVERIFY(NonClientArea::of(d));
+            checkVioletStrip(shot(d));
+            painted << d;
+        };
+        seams.onModal([&](QDialog* d) {
+            check(d);
+            click(d, "Command2");
+        });
+        seams.onModal([&](QDialog* d) {
+            check(d);
+            control<QLineEdit>(d, "Pat")->setText(QStringLiteral("a.gif"));
+            click(d, "Command1");
+        });
+        f.click("Command13");
+        QVERIFY(!IsAttached());
+        f.trigger("mnuImage");
+        QVERIFY(!IsAttached());
+        QCOMPARE(painted.size(), 2);
+        QCOMPARE(f.text().SelText(), QString());
+        QVERIFY(f.text().Text().contains(QStringLiteral("<IMG SRC=a.gif BORDER=0 ALT=>")));
+    }
+
+    // What the strip shows on screen: the violet picture, the title in red
+    // while the dialog is active and in blue while it is not.
+    void theStripAsShown()
+    {
+        Seams seams;
+        WindowFixture f;
+        seams.onModal([&](QDialog* d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QImage image = shot(d);
+            checkVioletStrip(image);
+            QVERIFY(inkIn(image, kText, kRed) > 20);
+            QCOMPARE(inkIn(image, kText, kBlue), 0);
+
+            // The dialog is modal, so no other window of the program can
+            // take the activation from it; it is told it lost it.
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QCoreApplication::sendEvent(d, &deactivate);
+            image = shot(d);
+            checkVioletStrip(image);
+            QVERIFY(inkIn(image, kText, kBlue) > 20);
+            QCOMPARE(inkIn(image, kText, kRed), 0);
+            click(d, "Command2");
+        });
+        f.click("Command13");
+    }
+
+    // The painted close button unloads the dialog as Cancel does.
+    void theCloseButtonCancels()
+    {
+        Seams seams;
+        WindowFixture f;
+        f.text().setText(QStringLiteral("page"));
+        f.doc().setKas(QString());
+        int result = -1;
+        seams.onModal([&](QDialog* d) {
+            connect(d, &QDialog::finished, d, [&](int r) { result = r; });
+            control<QLineEdit>(d, "Pat")->setText(QStringLiteral("a.gif"));
+            QTest::mouseClick(NonClientArea::of(d), Qt::LeftButton, {}, QPoint(297, 12));
+            QVERIFY(!d->isVisible());
+        });
+        f.click("Command13");
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(f.text().Text(), QStringLiteral("page"));
+        QCOMPARE(f.doc().Kas(), QString());
+        QVERIFY(!IsAttached());
+    }
+
+    // The dialog's own background starts at the client area's corner, inside
+    // the painted frame.
+    void theBackgroundStaysInTheClientArea()
+    {
+        Seams seams;
+        WindowFixture f;
+        seams.onModal([&](QDialog* d) {
+            QCOMPARE(d->contentsRect(), QRect(3, 22, 304, 172));
+            const QImage background = QImage(QStringLiteral(":/pictures/imagefrm-background.png"))
+                                          .convertToFormat(QImage::Format_RGB32);
+            // Below the group frame, left of the buttons: only the background.
+            const QRect free(2, 145, 30, 20);
+            QCOMPARE(shot(d).copy(free.translated(3, 22)), background.copy(free));
+            click(d, "Command2");
+        });
+        f.click("Command13");
+    }
+};
+
+QTEST_MAIN(CaptionImageDialogTest)
+#include "tst_caption_imagefrm.moc"
