@@ -44,10 +44,14 @@ int main(int argc, char* argv[])
     describeCommandLine(parser);
     parser.process(*app);
 
-    auto* splash = new mh::opening([] {
+    const QStringList files = parser.positionalArguments();
+    const QString file = files.isEmpty() ? QString() : files.first();
+    auto* splash = new mh::opening([file] {
         auto* window = new mh::main;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
+        if (!file.isEmpty())
+            window->openFromCommandLine(file);
     });
     splash->show();
     return app->exec();

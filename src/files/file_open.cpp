@@ -38,15 +38,21 @@ void openDocumentFile(Document& document)
     document.setStatusText(QStringLiteral("読み込み中・・・"));
     const QString path =
         modCmOpen::ShowOpenDialog(document.window(), openDialogFilter(), QDir::currentPath());
-    if (!path.isEmpty()) {
-        if (const std::optional<QString> page = readPage(path)) {
-            document.freeSpace()->setText(*page);
-            document.setTag(path);
-            // The assignment marked the page modified; it now matches its file.
-            document.setKas(QString());
-        }
-    }
+    if (!path.isEmpty())
+        openDocumentAt(document, path);
     document.setStatusText(QString());
+}
+
+bool openDocumentAt(Document& document, const QString& path)
+{
+    const std::optional<QString> page = readPage(path);
+    if (!page)
+        return false;
+    document.freeSpace()->setText(*page);
+    document.setTag(path);
+    // The assignment marked the page modified; it now matches its file.
+    document.setKas(QString());
+    return true;
 }
 
 } // namespace mh

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace mh
 {
 
@@ -10,5 +12,9 @@ class Document;
 // page is assigned once, the path set and the marker cleared. A file that
 // cannot be read or decoded changes nothing and is reported.
 void openDocumentFile(Document& document);
+
+// Reads the page at path as openDocumentFile does after its dialog; returns
+// whether the page was replaced.
+bool openDocumentAt(Document& document, const QString& path);
 
 } // namespace mh

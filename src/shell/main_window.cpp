@@ -17,6 +17,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -64,6 +68,10 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
     m_kas->setText(QStringLiteral("*"));
     connectDocumentEvents();
+    setAcceptDrops(true);
+    // Drops land on the editing area's viewport first; file drops are the
+    // window's, text drops stay the editing area's.
+    m_freeSpace->viewport()->installEventFilter(this);
 
     bindOwnCommands();
     bindFileCommands(m_bindings, *m_document);
@@ -271,8 +279,65 @@ void main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool main::acceptsFileDrop(const QMimeData* data) const
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return !urls.isEmpty() && urls.first().isLocalFile();
+}
+
+void main::openDroppedFile(const QMimeData* data)
+{
+    const QString path = data->urls().first().toLocalFile();
+    bool cancel = false;
+    m_document->QueryUnload(cancel);
+    if (!cancel)
+        openDocumentAt(*m_document, path);
+}
+
+void main::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (acceptsFileDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void main::dropEvent(QDropEvent* event)
+{
+    if (!acceptsFileDrop(event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    openDroppedFile(event->mimeData());
+}
+
+void main::openFromCommandLine(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        m_document->setTag(file.absoluteFilePath());
+        return;
+    }
+    openDocumentAt(*m_document, file.absoluteFilePath());
+}
+
 bool main::eventFilter(QObject* watched, QEvent* event)
 {
+    // Events can arrive while the window is still being built.
+    if (!m_document)
+        return QMainWindow::eventFilter(watched, event);
+    if (watched == m_freeSpace->viewport()) {
+        const auto type = event->type();
+        if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (acceptsFileDrop(drop->mimeData())) {
+                drop->acceptProposedAction();
+                if (type == QEvent::Drop)
+                    openDroppedFile(drop->mimeData());
+                return true;
+            }
+        }
+        return false;
+    }
     if ((watched == m_toolBar || watched == m_statusBar) && event->type() == QEvent::MouseMove) {
         // Moves over the bars and their controls are theirs; they must not
         // reach the window's surface, which clears the hint.

@@ -9,7 +9,10 @@
 class QAbstractButton;
 class QAction;
 class QLabel;
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
+class QMimeData;
 class QToolButton;
 
 namespace mh
@@ -41,6 +44,11 @@ public:
     // Reads a page from a file the user picks in the open dialog.
     void FileOpen();
 
+    // Opens the page named on the command line, as Open does without its
+    // dialog. A file that does not exist yet keeps the default page and takes
+    // the path, so the first Save creates it.
+    void openFromCommandLine(const QString& path);
+
     // Runs a command as its menu item or tool button would.
     void runCommand(Command command, Trigger trigger);
 
@@ -55,6 +63,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
@@ -63,6 +73,11 @@ private:
     void buildStatusBar();
     void bindOwnCommands();
     void connectDocumentEvents();
+
+    // A file dropped on the window is opened after the unsaved-changes
+    // question; dropped text is left to the editing area.
+    bool acceptsFileDrop(const QMimeData* data) const;
+    void openDroppedFile(const QMimeData* data);
 
     void Browser_Click();
     void mnuVersion_Click();
