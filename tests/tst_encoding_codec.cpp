@@ -163,8 +163,8 @@ private slots:
         QTest::newRow("not a meta tag") << QByteArray("<metadata charset=euc-jp>\xC3\xBD") << UTF8
                                         << false << QStringLiteral("<metadata charset=euc-jp>ý");
         QTest::newRow("declaration running past the first 4 KB")
-            << QByteArray(4090, ' ') + QByteArray("<meta charset=euc-jp>\xC3\xBD") << UTF8
-            << false << QString(4090, QLatin1Char(' ')) + QStringLiteral("<meta charset=euc-jp>ý");
+            << QByteArray(4090, ' ') + QByteArray("<meta charset=euc-jp>\xC3\xBD") << UTF8 << false
+            << QString(4090, QLatin1Char(' ')) + QStringLiteral("<meta charset=euc-jp>ý");
         QTest::newRow("declaration ending at 4 KB")
             << QByteArray(4075, ' ') + QByteArray("<meta charset=euc-jp>\xA4\xA2") << EUC << false
             << QString(4075, QLatin1Char(' ')) + QStringLiteral("<meta charset=euc-jp>あ");
@@ -239,8 +239,8 @@ private slots:
         QTest::addColumn<LineEnding>("ending");
         QTest::addColumn<QByteArray>("bytes");
         const QString page = QStringLiteral("あ\r\n\r\nｱ～");
-        QTest::newRow("Shift_JIS LF") << page << SJIS << false << LF
-                                      << QByteArray("\x82\xA0\n\n\xB1\x81\x60\n");
+        QTest::newRow("Shift_JIS LF")
+            << page << SJIS << false << LF << QByteArray("\x82\xA0\n\n\xB1\x81\x60\n");
         QTest::newRow("UTF-8 CR LF")
             << page << UTF8 << false << CRLF
             << QByteArray("\xE3\x81\x82\r\n\r\n\xEF\xBD\xB1\xEF\xBD\x9E\r\n");
@@ -249,14 +249,14 @@ private slots:
             << QByteArray("\xEF\xBB\xBF\xE3\x81\x82\n\n\xEF\xBD\xB1\xEF\xBD\x9E\n");
         QTest::newRow("EUC-JP CR LF") << page << EUC << false << CRLF
                                       << QByteArray("\xA4\xA2\r\n\r\n\x8E\xB1\x8F\xA2\xB7\r\n");
-        QTest::newRow("emoji in UTF-8") << QStringLiteral("😀") << UTF8 << false << CRLF
-                                        << QByteArray("\xF0\x9F\x98\x80\r\n");
+        QTest::newRow("emoji in UTF-8")
+            << QStringLiteral("😀") << UTF8 << false << CRLF << QByteArray("\xF0\x9F\x98\x80\r\n");
         QTest::newRow("a mark only for UTF-8")
             << QStringLiteral("a") << EUC << true << CRLF << QByteArray("a\r\n");
         QTest::newRow("empty page, UTF-8 mark, LF")
             << QString() << UTF8 << true << LF << QByteArray("\xEF\xBB\xBF\n");
-        QTest::newRow("empty page, Shift_JIS LF") << QString() << SJIS << false << LF
-                                                  << QByteArray("\n");
+        QTest::newRow("empty page, Shift_JIS LF")
+            << QString() << SJIS << false << LF << QByteArray("\n");
     }
     void encodesEachForm()
     {
@@ -278,9 +278,8 @@ private slots:
         QTest::addColumn<qsizetype>("line");
         QTest::addColumn<qsizetype>("column");
         QTest::addColumn<uint>("character");
-        QTest::newRow("emoji in Shift_JIS")
-            << QStringLiteral("<P>\r\n<P>\r\n笑顔😀") << SJIS << CRLF << qsizetype(3)
-            << qsizetype(3) << 0x1F600u;
+        QTest::newRow("emoji in Shift_JIS") << QStringLiteral("<P>\r\n<P>\r\n笑顔😀") << SJIS << CRLF
+                                            << qsizetype(3) << qsizetype(3) << 0x1F600u;
         QTest::newRow("yen sign in Shift_JIS")
             << QStringLiteral("a\r\n\\¥") << SJIS << CRLF << qsizetype(2) << qsizetype(2) << 0xA5u;
         QTest::newRow("yen sign in Shift_JIS, LF page")
@@ -295,8 +294,8 @@ private slots:
         QTest::newRow("emoji in EUC-JP")
             << QStringLiteral("😀") << EUC << CRLF << qsizetype(1) << qsizetype(1) << 0x1F600u;
         QTest::newRow("lone surrogate in UTF-8, after a pair")
-            << QStringLiteral("😀") + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1)
-            << qsizetype(2) << 0xDC00u;
+            << QStringLiteral("😀") + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1) << qsizetype(2)
+            << 0xDC00u;
     }
     void refusesWhatDoesNotReadBack()
     {
@@ -326,20 +325,17 @@ private slots:
         QTest::newRow("Shift_JIS bytes in a declared UTF-8 file")
             << utf8 + "<p>\r\nok \x82\xA0" << UTF8 << qsizetype(32) << qsizetype(3)
             << QByteArray("\x82");
-        QTest::newRow("UTF-8 sequence cut short")
-            << utf8 + "\xE3\x81x" << UTF8 << qsizetype(24) << qsizetype(2)
-            << QByteArray("\xE3\x81");
+        QTest::newRow("UTF-8 sequence cut short") << utf8 + "\xE3\x81x" << UTF8 << qsizetype(24)
+                                                  << qsizetype(2) << QByteArray("\xE3\x81");
         QTest::newRow("UTF-8 sequence cut by the end of the file")
             << QByteArray("\xEF\xBB\xBF\nab\xF0\x9F\x98") << UTF8 << qsizetype(6) << qsizetype(2)
             << QByteArray("\xF0\x9F\x98");
         QTest::newRow("encoded surrogate")
-            << utf8 + "\xED\xA0\x80" << UTF8 << qsizetype(24) << qsizetype(2)
-            << QByteArray("\xED");
+            << utf8 + "\xED\xA0\x80" << UTF8 << qsizetype(24) << qsizetype(2) << QByteArray("\xED");
         QTest::newRow("overlong slash")
             << utf8 + "\xC0\xAF" << UTF8 << qsizetype(24) << qsizetype(2) << QByteArray("\xC0");
-        QTest::newRow("beyond U+10FFFF")
-            << utf8 + "\xF4\x90\x80\x80" << UTF8 << qsizetype(24) << qsizetype(2)
-            << QByteArray("\xF4");
+        QTest::newRow("beyond U+10FFFF") << utf8 + "\xF4\x90\x80\x80" << UTF8 << qsizetype(24)
+                                         << qsizetype(2) << QByteArray("\xF4");
         QTest::newRow("byte FF in EUC-JP")
             << QByteArray("<meta charset=euc-jp>\n\n\xA4\xA2\xFF") << EUC << qsizetype(25)
             << qsizetype(3) << QByteArray("\xFF");
@@ -347,8 +343,7 @@ private slots:
             << QByteArray("<meta charset=euc-jp>\xA4") << EUC << qsizetype(21) << qsizetype(1)
             << QByteArray("\xA4");
         QTest::newRow("undeclared, neither UTF-8 nor Shift_JIS")
-            << QByteArray("ok\n\x80") << SJIS << qsizetype(3) << qsizetype(2)
-            << QByteArray("\x80");
+            << QByteArray("ok\n\x80") << SJIS << qsizetype(3) << qsizetype(2) << QByteArray("\x80");
     }
     void undecodableBytes()
     {
