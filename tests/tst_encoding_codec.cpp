@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("mark before a Shift_JIS declaration")
             << QByteArray("\xEF\xBB\xBF<meta charset=shift_jis>\xE3\x81\x82") << UTF8 << true
             << QStringLiteral("<meta charset=shift_jis>あ");
+        QTest::newRow("a second mark is part of the page")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << UTF8 << true << QStringLiteral("\uFEFFx");
         QTest::newRow("meta charset, double quotes")
             << QByteArray("<meta charset=\"EUC-JP\">\xA4\xA2") << EUC << false
             << QStringLiteral("<meta charset=\"EUC-JP\">あ");

@@ -4,6 +4,8 @@
 #include "files/iconv_converter.h"
 #include "files/line_endings.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -240,8 +242,10 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
                 return result;
             }
         }
-        // Known to be well-formed, so nothing is replaced.
-        text = QString::fromUtf8(body);
+        // Known to be well-formed, so nothing is replaced; a second mark
+        // after the first one is a character of the page.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = decoder(body);
     } else if (const auto error = decodeWithIconv(bytes, detection.encoding, text)) {
         result.error = error;
         return result;

@@ -5,9 +5,10 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QList>
 #include <QWidget>
 
-#include <functional>
+#include <utility>
 
 namespace mh
 {
@@ -15,62 +16,46 @@ namespace mh
 namespace
 {
 
+// One item of the submenu: an encoding or a line break.
 struct Choice {
     const char* menuItem;
-    std::function<bool(const PageFormat&)> isCurrent;
-    std::function<void(PageFormat&)> apply;
+    bool isEncoding;
+    TextEncoding encoding;
+    LineEnding lineEnding;
 };
 
-// Switching to another encoding drops the mark; choosing UTF-8 again keeps
-// whatever the page had.
-void chooseEncoding(PageFormat& format, TextEncoding encoding)
-{
-    if (format.encoding == encoding)
-        return;
-    format.encoding = encoding;
-    format.byteOrderMark = false;
-}
+constexpr Choice kEncodings[] = {
+    {"mnuEncodingShiftJis", true, TextEncoding::ShiftJis, LineEnding::CrLf},
+    {"mnuEncodingUtf8", true, TextEncoding::Utf8, LineEnding::CrLf},
+    {"mnuEncodingEucJp", true, TextEncoding::EucJp, LineEnding::CrLf},
+};
 
-QList<Choice> encodingChoices()
-{
-    QList<Choice> choices;
-    const std::pair<const char*, TextEncoding> encodings[] = {
-        {"mnuEncodingShiftJis", TextEncoding::ShiftJis},
-        {"mnuEncodingUtf8", TextEncoding::Utf8},
-        {"mnuEncodingEucJp", TextEncoding::EucJp},
-    };
-    for (const auto& [name, encoding] : encodings) {
-        const TextEncoding value = encoding;
-        choices.append({name, [value](const PageFormat& f) { return f.encoding == value; },
-                        [value](PageFormat& f) { chooseEncoding(f, value); }});
-    }
-    return choices;
-}
+constexpr Choice kLineEndings[] = {
+    {"mnuLineEndingCrLf", false, TextEncoding::ShiftJis, LineEnding::CrLf},
+    {"mnuLineEndingLf", false, TextEncoding::ShiftJis, LineEnding::Lf},
+};
 
-QList<Choice> lineEndingChoices()
+// The format with the choice made. Another encoding drops the byte-order
+// mark; choosing UTF-8 again keeps whatever the page had. An item is the
+// current one when choosing it changes nothing.
+PageFormat withChoice(PageFormat format, const Choice& choice)
 {
-    QList<Choice> choices;
-    const std::pair<const char*, LineEnding> endings[] = {
-        {"mnuLineEndingCrLf", LineEnding::CrLf},
-        {"mnuLineEndingLf", LineEnding::Lf},
-    };
-    for (const auto& [name, ending] : endings) {
-        const LineEnding value = ending;
-        choices.append({name, [value](const PageFormat& f) { return f.lineEnding == value; },
-                        [value](PageFormat& f) { f.lineEnding = value; }});
+    if (!choice.isEncoding) {
+        format.lineEnding = choice.lineEnding;
+    } else if (format.encoding != choice.encoding) {
+        format.encoding = choice.encoding;
+        format.byteOrderMark = false;
     }
-    return choices;
+    return format;
 }
 
 // Makes the items of one group checkable and exclusive, keeps their check
 // marks on the page's format and applies a choice.
-void bindGroup(Document& document, const QList<Choice>& choices)
+template <size_t N> void bindGroup(Document& document, const Choice (&choices)[N])
 {
-    // The items belong to the main window's menus; the document's window is
-    // where they are found by name.
+    // The items belong to the main window's menus, found there by name.
     QWidget* window = document.window();
     auto* group = new QActionGroup(&document);
-    group->setExclusive(true);
     QList<std::pair<QAction*, Choice>> bound;
     for (const Choice& choice : choices) {
         auto* action = window->findChild<QAction*>(QString::fromLatin1(choice.menuItem));
@@ -80,8 +65,7 @@ void bindGroup(Document& document, const QList<Choice>& choices)
         group->addAction(action);
         bound.append({action, choice});
         QObject::connect(action, &QAction::triggered, &document, [&document, choice] {
-            PageFormat format = document.pageFormat();
-            choice.apply(format);
+            const PageFormat format = withChoice(document.pageFormat(), choice);
             if (format == document.pageFormat())
                 return;
             document.setPageFormat(format);
@@ -89,8 +73,9 @@ void bindGroup(Document& document, const QList<Choice>& choices)
         });
     }
     const auto showCurrent = [&document, bound] {
+        const PageFormat current = document.pageFormat();
         for (const auto& [action, choice] : bound)
-            action->setChecked(choice.isCurrent(document.pageFormat()));
+            action->setChecked(withChoice(current, choice) == current);
     };
     QObject::connect(&document, &Document::pageFormatChanged, &document, showCurrent);
     showCurrent();
@@ -100,8 +85,8 @@ void bindGroup(Document& document, const QList<Choice>& choices)
 
 void bindEncodingMenu(Document& document)
 {
-    bindGroup(document, encodingChoices());
-    bindGroup(document, lineEndingChoices());
+    bindGroup(document, kEncodings);
+    bindGroup(document, kLineEndings);
 }
 
 } // namespace mh

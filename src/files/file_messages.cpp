@@ -11,7 +11,7 @@ namespace
 {
 QString noConverter(TextEncoding encoding)
 {
-    return QStringLiteral("%1 への変換が使えません。").arg(encodingName(encoding));
+    return QStringLiteral("%1 の変換が使えません。").arg(encodingName(encoding));
 }
 
 QString codePoint(char32_t character)
