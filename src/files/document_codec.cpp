@@ -1,10 +1,13 @@
 #include "files/document_codec.h"
 
-#include <QtGlobal>
+#include "files/encoding_detection.h"
+#include "files/iconv_converter.h"
+#include "files/line_endings.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
-#include <iconv.h>
 
 namespace mh
 {
@@ -12,37 +15,14 @@ namespace mh
 namespace
 {
 
-// glibc's CP932 is the Windows mapping (81 60 is U+FF5E, 5C the backslash,
-// the NEC and IBM extensions included); its SHIFT_JIS is not.
-constexpr const char* kCodePage = "CP932";
-constexpr const char* kUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
-constexpr size_t kFailed = size_t(-1);
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr qsizetype kByteOrderMarkSize = 3;
 
-class Converter
+// The most bytes one UTF-16 unit of the text can take in the encoding: a
+// character outside the BMP is two units and at most four bytes.
+size_t maxBytesPerUnit(TextEncoding encoding)
 {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (isValid())
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool isValid() const { return m_cd != iconv_t(-1); }
-    size_t convert(const char*& in, size_t& inLeft, char*& out, size_t& outLeft)
-    {
-        return iconv(m_cd, const_cast<char**>(&in), &inLeft, &out, &outLeft);
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-bool isLeadByte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    return encoding == TextEncoding::ShiftJis ? 2 : 3;
 }
 
 // The line that holds the unit at position: CR LF, a lone CR and a lone LF
@@ -59,12 +39,20 @@ template <typename Unit> qsizetype lineAt(const Unit* data, qsizetype size, qsiz
     return line;
 }
 
+// Where the line that holds position starts.
+qsizetype lineStart(const char16_t* units, qsizetype position)
+{
+    while (position > 0 && units[position - 1] != u'\n' && units[position - 1] != u'\r')
+        --position;
+    return position;
+}
+
 const char16_t* unitsOf(const QString& text)
 {
     return reinterpret_cast<const char16_t*>(text.utf16());
 }
 
-CodecError characterError(const QString& text, qsizetype position)
+CodecError characterError(const QString& text, qsizetype position, TextEncoding encoding)
 {
     const char16_t* units = unitsOf(text);
     const qsizetype size = text.size();
@@ -73,8 +61,16 @@ CodecError characterError(const QString& text, qsizetype position)
         QChar::isHighSurrogate(units[position - 1]))
         --position;
     CodecError error;
+    error.encoding = encoding;
     error.position = position;
     error.line = lineAt(units, size, position);
+    // A pair of surrogates is one character of the line.
+    qsizetype column = 1;
+    for (qsizetype i = lineStart(units, position); i < position; ++i) {
+        if (!(QChar::isLowSurrogate(units[i]) && i > 0 && QChar::isHighSurrogate(units[i - 1])))
+            ++column;
+    }
+    error.column = column;
     if (position < size) {
         error.character = units[position];
         if (QChar::isHighSurrogate(units[position]) && position + 1 < size &&
@@ -84,19 +80,38 @@ CodecError characterError(const QString& text, qsizetype position)
     return error;
 }
 
-CodecError byteError(const QByteArray& bytes, qsizetype position)
+// How many bytes from position belong to the sequence that failed to decode.
+qsizetype badSequenceLength(const QByteArray& bytes, qsizetype position, TextEncoding encoding)
+{
+    const uchar lead = uchar(bytes.at(position));
+    qsizetype length = 1;
+    if (encoding == TextEncoding::ShiftJis) {
+        if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC))
+            length = 2;
+    } else if (encoding == TextEncoding::EucJp) {
+        if (lead == 0x8F)
+            length = 3;
+        else if (lead == 0x8E || (lead >= 0xA1 && lead <= 0xFE))
+            length = 2;
+    }
+    return std::min(length, bytes.size() - position);
+}
+
+CodecError byteError(const QByteArray& bytes, qsizetype position, qsizetype length,
+                     TextEncoding encoding)
 {
     CodecError error;
+    error.encoding = encoding;
     error.position = position;
     error.line = lineAt(bytes.constData(), bytes.size(), position);
-    const bool pair = isLeadByte(uchar(bytes.at(position))) && position + 1 < bytes.size();
-    error.bytes = bytes.mid(position, pair ? 2 : 1);
+    error.bytes = bytes.mid(position, length);
     return error;
 }
 
-CodecError converterMissing()
+CodecError converterMissing(TextEncoding encoding)
 {
     CodecError error;
+    error.encoding = encoding;
     error.position = -1;
     error.line = 0;
     return error;
@@ -106,9 +121,10 @@ CodecError converterMissing()
 // text: iconv maps some characters to a look-alike without an error (U+00A5
 // becomes 5C, which reads back as a backslash). Returns where the text and
 // its read-back part ways, if they do.
-std::optional<qsizetype> firstDifference(const char* bytes, size_t size, const QString& text)
+std::optional<qsizetype> firstDifference(TextEncoding encoding, const char* bytes, size_t size,
+                                         const QString& text)
 {
-    Converter decoder(kUtf16, kCodePage);
+    IconvConverter decoder(iconvTextName(), iconvName(encoding));
     if (!decoder.isValid())
         return 0;
     const char16_t* expected = unitsOf(text);
@@ -121,14 +137,14 @@ std::optional<qsizetype> firstDifference(const char* bytes, size_t size, const Q
         char* out = reinterpret_cast<char*>(chunk);
         size_t outLeft = sizeof chunk;
         const size_t status = decoder.convert(in, inLeft, out, outLeft);
-        const bool chunkFull = status == kFailed && errno == E2BIG;
+        const bool chunkFull = status == kIconvFailed && errno == E2BIG;
         const qsizetype produced = qsizetype(reinterpret_cast<char16_t*>(out) - chunk);
         const qsizetype comparable = std::min(produced, expectedSize - compared);
         const auto [got, want] = std::mismatch(chunk, chunk + comparable, expected + compared);
         if (got != chunk + comparable || comparable < produced)
             return compared + (got - chunk);
         compared += produced;
-        if (status == kFailed && !chunkFull)
+        if (status == kIconvFailed && !chunkFull)
             return compared;
         if (!chunkFull)
             break;
@@ -138,109 +154,104 @@ std::optional<qsizetype> firstDifference(const char* bytes, size_t size, const Q
     return std::nullopt;
 }
 
-// The page is the file's lines joined with CR LF: the break that ends the last
-// line goes, and a lone CR or LF becomes CR LF.
-QString joinLines(QString text)
+// Decodes code page 932 or EUC-JP; every character of both is one UTF-16
+// unit of at least one byte.
+std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding encoding,
+                                          QString& text)
 {
-    const char16_t* units = unitsOf(text);
-    qsizetype end = text.size();
-    if (end > 0 && units[end - 1] == u'\n') {
-        --end;
-        if (end > 0 && units[end - 1] == u'\r')
-            --end;
-    } else if (end > 0 && units[end - 1] == u'\r') {
-        --end;
+    IconvConverter decoder(iconvTextName(), iconvName(encoding));
+    if (!decoder.isValid())
+        return converterMissing(encoding);
+    text = QString(bytes.size(), Qt::Uninitialized);
+    const char* in = bytes.constData();
+    size_t inLeft = size_t(bytes.size());
+    char* begin = reinterpret_cast<char*>(text.data());
+    char* out = begin;
+    size_t outLeft = size_t(bytes.size()) * 2;
+    if (decoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
+        text.clear();
+        const qsizetype position = qsizetype(in - bytes.constData());
+        return byteError(bytes, position, badSequenceLength(bytes, position, encoding), encoding);
     }
-    qsizetype lone = 0;
-    for (qsizetype i = 0; i < end; ++i) {
-        if (units[i] == u'\r') {
-            if (i + 1 < end && units[i + 1] == u'\n')
-                ++i;
-            else
-                ++lone;
-        } else if (units[i] == u'\n') {
-            ++lone;
-        }
-    }
-    if (lone == 0) {
-        text.truncate(end);
-        return text;
-    }
-    QString joined(end + lone, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(joined.data());
-    for (qsizetype i = 0; i < end; ++i) {
-        const char16_t unit = units[i];
-        if (unit == u'\r' && i + 1 < end && units[i + 1] == u'\n') {
-            *out++ = u'\r';
-            *out++ = u'\n';
-            ++i;
-        } else if (unit == u'\r' || unit == u'\n') {
-            *out++ = u'\r';
-            *out++ = u'\n';
-        } else {
-            *out++ = unit;
-        }
-    }
-    return joined;
+    text.truncate(qsizetype(out - begin) / 2);
+    return std::nullopt;
 }
 
 } // namespace
 
-EncodedDocument encodeDocument(const QString& text)
+EncodedDocument encodeDocument(const QString& text, const PageFormat& format)
 {
     EncodedDocument result;
-    Converter encoder(kCodePage, kUtf16);
+    const TextEncoding encoding = format.encoding;
+    IconvConverter encoder(iconvName(encoding), iconvTextName());
     if (!encoder.isValid()) {
-        result.error = converterMissing();
+        result.error = converterMissing(encoding);
         return result;
     }
+    const qsizetype head =
+        encoding == TextEncoding::Utf8 && format.byteOrderMark ? kByteOrderMarkSize : 0;
+    const size_t capacity = size_t(text.size()) * maxBytesPerUnit(encoding);
+    // Room for the mark, the text and the closing CR LF.
+    result.bytes.resize(head + qsizetype(capacity) + 2);
+    char* const body = result.bytes.data() + head;
+    std::copy(kByteOrderMark, kByteOrderMark + head, result.bytes.data());
+
     const char* begin = reinterpret_cast<const char*>(text.utf16());
     const char* in = begin;
     size_t inLeft = size_t(text.size()) * 2;
-    // No character of the code page takes more than two bytes; two more for
-    // the closing CR LF.
-    const size_t capacity = size_t(text.size()) * 2;
-    result.bytes.resize(qsizetype(capacity + 2));
-    char* out = result.bytes.data();
+    char* out = body;
     size_t outLeft = capacity;
-    if (encoder.convert(in, inLeft, out, outLeft) == kFailed) {
+    if (encoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
         result.bytes.clear();
-        result.error = characterError(text, qsizetype(in - begin) / 2);
+        result.error = characterError(text, qsizetype(in - begin) / 2, encoding);
         return result;
     }
-    const size_t written = capacity - outLeft;
-    if (const auto difference = firstDifference(result.bytes.constData(), written, text)) {
+    qsizetype written = qsizetype(capacity - outLeft);
+    if (const auto difference = firstDifference(encoding, body, size_t(written), text)) {
         result.bytes.clear();
-        result.error = characterError(text, *difference);
+        result.error = characterError(text, *difference, encoding);
         return result;
     }
-    out[0] = '\r';
-    out[1] = '\n';
-    result.bytes.truncate(qsizetype(written + 2));
+    if (format.lineEnding == LineEnding::Lf) {
+        written = crLfToLf(body, written);
+        body[written++] = '\n';
+    } else {
+        body[written++] = '\r';
+        body[written++] = '\n';
+    }
+    result.bytes.truncate(head + written);
     return result;
 }
 
 DecodedDocument decodeDocument(const QByteArray& bytes)
 {
     DecodedDocument result;
-    Converter decoder(kUtf16, kCodePage);
-    if (!decoder.isValid()) {
-        result.error = converterMissing();
+    const Detection detection = detectEncoding(bytes);
+    result.format.encoding = detection.encoding;
+    result.format.byteOrderMark = detection.byteOrderMark;
+    const qsizetype head = detection.byteOrderMark ? kByteOrderMarkSize : 0;
+
+    QString text;
+    if (detection.encoding == TextEncoding::Utf8) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(head);
+        if (!detection.validated) {
+            const Utf8Scan scan = scanUtf8(body);
+            if (!scan.isValid()) {
+                result.error =
+                    byteError(bytes, head + scan.invalidAt, scan.invalidLength, TextEncoding::Utf8);
+                return result;
+            }
+        }
+        // Known to be well-formed, so nothing is replaced; a second mark
+        // after the first one is a character of the page.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = decoder(body);
+    } else if (const auto error = decodeWithIconv(bytes, detection.encoding, text)) {
+        result.error = error;
         return result;
     }
-    // Every character of the code page is one UTF-16 unit of at least one byte.
-    QString text(bytes.size(), Qt::Uninitialized);
-    const char* in = bytes.constData();
-    size_t inLeft = size_t(bytes.size());
-    char* begin = reinterpret_cast<char*>(text.data());
-    char* out = begin;
-    size_t outLeft = size_t(bytes.size()) * 2;
-    if (decoder.convert(in, inLeft, out, outLeft) == kFailed) {
-        result.error = byteError(bytes, qsizetype(in - bytes.constData()));
-        return result;
-    }
-    text.truncate(qsizetype(out - begin) / 2);
-    result.text = joinLines(std::move(text));
+    result.format.lineEnding = joinLines(text);
+    result.text = std::move(text);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/page_format.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -7,14 +9,17 @@
 namespace mh
 {
 
-// Where a conversion stopped. For encoding, position counts UTF-16 units of
-// the text and character is the code point that has no byte form; for
-// decoding, position counts bytes of the file and bytes holds the ones that
-// do not form a character. Lines count from 1; CR LF, a lone CR and a lone
-// LF each end a line.
+// Where a conversion stopped, and in which encoding. For encoding, position
+// counts UTF-16 units of the text, column counts the characters of its line
+// from 1, and character is the code point that has no byte form; for
+// decoding, position counts bytes of the file, bytes holds the ones that do
+// not form a character, and column is not used. Lines count from 1; CR LF, a lone CR and a lone LF
+// each end a line. A position of -1 means the converter itself is missing.
 struct CodecError {
+    TextEncoding encoding = TextEncoding::ShiftJis;
     qsizetype position = 0;
     qsizetype line = 1;
+    qsizetype column = 1;
     char32_t character = 0;
     QByteArray bytes;
 };
@@ -26,17 +31,22 @@ struct EncodedDocument {
 
 struct DecodedDocument {
     QString text;
+    PageFormat format;
     std::optional<CodecError> error;
 };
 
-// The page text as the bytes of its file: code page 932 (the Windows mapping),
-// followed by one CR LF. A character that would not read back as itself is an
-// error, never a substitute.
-EncodedDocument encodeDocument(const QString& text);
+// The page text as the bytes of its file in the given format: the byte-order
+// mark when a UTF-8 page has one, the text with each CR LF written as the
+// format's line break, and one closing line break. Before anything is
+// returned the bytes are decoded again and compared with the text: a
+// character the encoding lacks, or one that would read back as another, is
+// an error, never a substitute.
+EncodedDocument encodeDocument(const QString& text, const PageFormat& format = PageFormat());
 
-// The file's bytes as page text: the lines of the file joined with CR LF, so
-// the break that ends the last line is not part of the page. Any byte sequence
-// that is not code page 932 is an error.
+// The file's bytes as page text, with the format they were found in. The
+// encoding is detected (see detectEncoding); the page is the lines of the
+// file joined with CR LF, so the break that ends the last line is not part of
+// it. Any byte sequence that the encoding cannot decode is an error.
 DecodedDocument decodeDocument(const QByteArray& bytes);
 
 } // namespace mh

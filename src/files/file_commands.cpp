@@ -1,5 +1,6 @@
 #include "files/file_commands.h"
 
+#include "files/encoding_menu.h"
 #include "files/file_open.h"
 #include "files/mdl01.h"
 #include "files/new_page.h"
@@ -7,6 +8,8 @@
 #include "shell/document.h"
 #include "shell/forms.h"
 #include "shell/free_space.h"
+
+#include <QDialog>
 
 namespace mh
 {
@@ -41,10 +44,14 @@ void opeCmd_Click(Document& document)
         openDocumentFile(document);
 }
 
+// A new page is written as code page 932 with CR LF, whatever the page before it was.
 void mnuFileNew_Click(Document& document)
 {
-    if (pageMayBeReplaced(document))
-        toolkit::showModal(new newPage(document.freeSpace(), document.window()));
+    if (!pageMayBeReplaced(document))
+        return;
+    if (toolkit::showModal(new newPage(document.freeSpace(), document.window())) ==
+        QDialog::Accepted)
+        document.setPageFormat(PageFormat());
 }
 
 } // namespace
@@ -56,6 +63,7 @@ void bindFileCommands(CommandBindings& bindings, Document& document)
     bindings.bind(Command::Open, [&document] { opeCmd_Click(document); });
     bindings.bind(Command::Save, [&document] { savCmd_Click(document); });
     bindings.bind(Command::SaveAs, [&document] { mdl01::SaveDocumentAs(document); });
+    bindEncodingMenu(document);
 }
 
 } // namespace mh

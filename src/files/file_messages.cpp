@@ -9,7 +9,10 @@ namespace mh
 
 namespace
 {
-const QString kNoConverter = QStringLiteral("Shift_JIS への変換が使えません。");
+QString noConverter(TextEncoding encoding)
+{
+    return QStringLiteral("%1 の変換が使えません。").arg(encodingName(encoding));
+}
 
 QString codePoint(char32_t character)
 {
@@ -42,10 +45,11 @@ QString saveFailedMessage(const QString& path, const QString& reason)
 QString unencodableMessage(const QString& path, const CodecError& error)
 {
     if (error.position < 0)
-        return saveFailedMessage(path, kNoConverter);
-    return saveFailedMessage(path,
-                             QStringLiteral("%1 行目の文字 %2 は Shift_JIS で表せません。")
-                                 .arg(QString::number(error.line), characterName(error.character)));
+        return saveFailedMessage(path, noConverter(error.encoding));
+    return saveFailedMessage(
+        path, QStringLiteral("%1 行目の文字 %2 は %3 で表せません（行頭から %4 文字目）。")
+                  .arg(QString::number(error.line), characterName(error.character),
+                       encodingName(error.encoding), QString::number(error.column)));
 }
 
 QString openFailedMessage(const QString& path, const QString& reason)
@@ -56,10 +60,11 @@ QString openFailedMessage(const QString& path, const QString& reason)
 QString undecodableMessage(const QString& path, const CodecError& error)
 {
     if (error.position < 0)
-        return openFailedMessage(path, kNoConverter);
+        return openFailedMessage(path, noConverter(error.encoding));
     return openFailedMessage(
-        path, QStringLiteral("%1 行目に Shift_JIS として読めないバイト (%2) があります。")
-                  .arg(QString::number(error.line), hexBytes(error.bytes)));
+        path,
+        QStringLiteral("%1 行目に %2 として読めないバイト (%3) があります。")
+            .arg(QString::number(error.line), encodingName(error.encoding), hexBytes(error.bytes)));
 }
 
 } // namespace mh

@@ -17,7 +17,7 @@ namespace mh
 namespace
 {
 // Reads and decodes path; shows what went wrong and returns nothing on failure.
-std::optional<QString> readPage(const QString& path)
+std::optional<DecodedDocument> readPage(const QString& path)
 {
     const FileContents contents = readWholeFile(path);
     if (contents.failure) {
@@ -29,7 +29,7 @@ std::optional<QString> readPage(const QString& path)
         toolkit::MsgBox(undecodableMessage(path, *decoded.error), toolkit::Exclamation);
         return std::nullopt;
     }
-    return std::move(decoded.text);
+    return decoded;
 }
 } // namespace
 
@@ -45,10 +45,11 @@ void openDocumentFile(Document& document)
 
 bool openDocumentAt(Document& document, const QString& path)
 {
-    const std::optional<QString> page = readPage(path);
+    const std::optional<DecodedDocument> page = readPage(path);
     if (!page)
         return false;
-    document.freeSpace()->setText(*page);
+    document.freeSpace()->setText(page->text);
+    document.setPageFormat(page->format);
     document.setTag(path);
     // The assignment marked the page modified; it now matches its file.
     document.setKas(QString());

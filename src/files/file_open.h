@@ -9,7 +9,8 @@ class Document;
 
 // Reads a page from a file the user picks: the status text shows progress,
 // the whole file is read and decoded before the page is touched, and then the
-// page is assigned once, the path set and the marker cleared. A file that
+// page is assigned once, its format (encoding, mark, line break) remembered,
+// the path set and the marker cleared. A file that
 // cannot be read or decoded changes nothing and is reported.
 void openDocumentFile(Document& document);
 

@@ -44,7 +44,8 @@ bool SaveWithOverwriteCheck(Document& document, const QString& path)
 
 bool WriteDocument(Document& document, const QString& path)
 {
-    const EncodedDocument encoded = encodeDocument(document.freeSpace()->Text());
+    const EncodedDocument encoded =
+        encodeDocument(document.freeSpace()->Text(), document.pageFormat());
     if (encoded.error) {
         toolkit::MsgBox(unencodableMessage(path, *encoded.error), toolkit::Exclamation);
         return false;

@@ -19,8 +19,10 @@ bool SaveDocumentAs(Document& document);
 // Writes the page to path, asking first when a file of that name exists.
 bool SaveWithOverwriteCheck(Document& document, const QString& path);
 
-// Writes the page to path and clears the modified marker. A failure leaves
-// the old file whole and is shown in a message naming the file and why.
+// Writes the page to path in the page's format and clears the modified
+// marker. A character the format cannot hold stops it before anything is
+// written; that and any other failure leave the old file whole and are shown
+// in a message naming the file and why.
 bool WriteDocument(Document& document, const QString& path);
 
 } // namespace mh::mdl01

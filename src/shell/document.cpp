@@ -9,10 +9,12 @@
 namespace mh
 {
 
-Document::Document(QWidget* window, FreeSpace* freeSpace, QLabel* kas, QLabel* statusPanel)
+Document::Document(QWidget* window, FreeSpace* freeSpace, QLabel* kas, QLabel* statusPanel,
+                   QLabel* encodingPanel)
     : QObject(window), m_window(window), m_freeSpace(freeSpace), m_kas(kas),
-      m_statusPanel(statusPanel)
+      m_statusPanel(statusPanel), m_encodingPanel(encodingPanel)
 {
+    m_encodingPanel->setText(pageFormatLabel(m_pageFormat));
 }
 
 QString Document::Kas() const
@@ -43,6 +45,13 @@ void Document::setStatusText(const QString& text)
 QString Document::statusText() const
 {
     return m_statusPanel->text();
+}
+
+void Document::setPageFormat(const PageFormat& format)
+{
+    m_pageFormat = format;
+    m_encodingPanel->setText(pageFormatLabel(format));
+    emit pageFormatChanged();
 }
 
 void Document::QueryUnload(bool& cancel)

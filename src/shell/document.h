@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/page_format.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -14,13 +16,15 @@ class FreeSpace;
 
 // The page being edited: the text of the editing area, the modified marker
 // (the caption of the status label Kas: "" clean, anything else modified) and
-// the current path (the window's Tag). Commands receive this object rather
-// than the main window, so they depend only on what they work on.
+// the current path (the window's Tag), and the format its file is written in
+// (shown in the status label right of Kas). Commands receive this object
+// rather than the main window, so they depend only on what they work on.
 class Document final : public QObject
 {
     Q_OBJECT
 public:
-    Document(QWidget* window, FreeSpace* freeSpace, QLabel* kas, QLabel* statusPanel);
+    Document(QWidget* window, FreeSpace* freeSpace, QLabel* kas, QLabel* statusPanel,
+             QLabel* encodingPanel);
 
     QWidget* window() const { return m_window; }
     FreeSpace* freeSpace() const { return m_freeSpace; }
@@ -39,6 +43,11 @@ public:
     void setStatusText(const QString& text);
     QString statusText() const;
 
+    // The encoding, byte-order mark and line break the next save writes.
+    // Setting it shows it in the status bar; it does not touch the marker.
+    PageFormat pageFormat() const { return m_pageFormat; }
+    void setPageFormat(const PageFormat& format);
+
     // The Save command as the question runs it. It returns true only when the
     // page was written; until one is installed, nothing is ever written.
     using SaveCommand = std::function<bool()>;
@@ -51,12 +60,17 @@ public:
     // page is never dropped unsaved. Sets cancel to true to stop the caller.
     void QueryUnload(bool& cancel);
 
+signals:
+    void pageFormatChanged();
+
 private:
     QWidget* m_window;
     FreeSpace* m_freeSpace;
     QLabel* m_kas;
     QLabel* m_statusPanel;
+    QLabel* m_encodingPanel;
     QString m_tag;
+    PageFormat m_pageFormat;
     SaveCommand m_save;
 };
 

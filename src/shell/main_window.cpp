@@ -62,7 +62,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     m_toolBar->installEventFilter(this);
     m_statusBar->installEventFilter(this);
-    m_document = new Document(this, m_freeSpace, m_kas, m_statusPanel);
+    m_document = new Document(this, m_freeSpace, m_kas, m_statusPanel, m_encodingPanel);
     buildMenus();
 
     m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
@@ -153,6 +153,10 @@ void main::buildStatusBar()
     m_kas->setObjectName(QStringLiteral("Kas"));
     m_kas->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_kas->setGeometry(twips(4800), 0, twips(255), twips(255));
+    m_encodingPanel = new QLabel(m_statusBar);
+    m_encodingPanel->setObjectName(QStringLiteral("EncodingPanel"));
+    m_encodingPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_encodingPanel->setGeometry(twips(5040), 0, twips(1500), twips(255));
 }
 
 void main::buildMenus()

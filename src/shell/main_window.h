@@ -87,6 +87,7 @@ private:
     QWidget* m_statusBar = nullptr;
     QLabel* m_statusPanel = nullptr;
     QLabel* m_kas = nullptr;
+    QLabel* m_encodingPanel = nullptr;
     FreeSpace* m_freeSpace = nullptr;
     Document* m_document = nullptr;
     CommandBindings m_bindings;

@@ -24,12 +24,18 @@ MenuEntry submenu(const char* name, const char* caption, std::vector<MenuEntry> 
 const std::vector<MenuEntry>& menuBarLayout()
 {
     static const std::vector<MenuEntry> layout = {
-        submenu("mnuFile", "ファイル(&F)",
-                {item("mnuFileNew", "新規作成(&N)", "Ctrl+N"),
-                 item("mnuFileOpen", "開く(&O)", "Ctrl+O"),
-                 item("mnuFileSave", "上書き保存(&S)", "Ctrl+S"),
-                 item("mnuFileSaveAs", "名前をつけて保存(&A)", "Ctrl+A"), separator(),
-                 item("mnuFileExit", "終了(&X)", "Alt+Backspace")}),
+        submenu(
+            "mnuFile", "ファイル(&F)",
+            {item("mnuFileNew", "新規作成(&N)", "Ctrl+N"),
+             item("mnuFileOpen", "開く(&O)", "Ctrl+O"),
+             item("mnuFileSave", "上書き保存(&S)", "Ctrl+S"),
+             item("mnuFileSaveAs", "名前をつけて保存(&A)", "Ctrl+A"),
+             submenu("mnuEncoding", "文字コード(&E)",
+                     {item("mnuEncodingShiftJis", "Shift_JIS(&S)"),
+                      item("mnuEncodingUtf8", "UTF-8(&U)"), item("mnuEncodingEucJp", "EUC-JP(&E)"),
+                      separator(), item("mnuLineEndingCrLf", "改行 CRLF(&C)"),
+                      item("mnuLineEndingLf", "改行 LF(&L)")}),
+             separator(), item("mnuFileExit", "終了(&X)", "Alt+Backspace")}),
         submenu("mnuEdit", "編集(&E)",
                 {item("mnuEditCut", "切り取り(&X)"), item("mnuEditCopy", "コピー(&C)"),
                  item("mnuEditPaste", "貼り付け(&P)"), separator(),

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace mh
+{
+
+enum class TextEncoding {
+    ShiftJis, // code page 932, the Windows mapping
+    Utf8,
+    EucJp,
+};
+
+enum class LineEnding {
+    CrLf,
+    Lf,
+};
+
+// How a page is written to its file: the encoding, whether a UTF-8 file
+// starts with a byte-order mark, and the line break. A new page is code page
+// 932 with CR LF and no mark.
+struct PageFormat {
+    TextEncoding encoding = TextEncoding::ShiftJis;
+    bool byteOrderMark = false; // only a UTF-8 file has one
+    LineEnding lineEnding = LineEnding::CrLf;
+};
+
+bool operator==(const PageFormat& a, const PageFormat& b);
+bool operator!=(const PageFormat& a, const PageFormat& b);
+
+// "Shift_JIS", "UTF-8" or "EUC-JP".
+QString encodingName(TextEncoding encoding);
+
+// What the status bar shows: "Shift_JIS CRLF", "UTF-8 LF", "UTF-8 BOM CRLF".
+QString pageFormatLabel(const PageFormat& format);
+
+} // namespace mh

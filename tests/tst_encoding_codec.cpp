@@ -1,0 +1,404 @@
+// Encodings and line breaks of page files: detection, decoding, encoding and
+// the read-back check, without a window.
+#include "files/document_codec.h"
+#include "files/encoding_detection.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace mh;
+
+Q_DECLARE_METATYPE(mh::TextEncoding)
+Q_DECLARE_METATYPE(mh::LineEnding)
+
+namespace
+{
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(MH_TEST_DATA "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+PageFormat format(TextEncoding encoding, bool mark, LineEnding ending)
+{
+    PageFormat result;
+    result.encoding = encoding;
+    result.byteOrderMark = mark;
+    result.lineEnding = ending;
+    return result;
+}
+
+constexpr auto SJIS = TextEncoding::ShiftJis;
+constexpr auto UTF8 = TextEncoding::Utf8;
+constexpr auto EUC = TextEncoding::EucJp;
+constexpr auto CRLF = LineEnding::CrLf;
+constexpr auto LF = LineEnding::Lf;
+
+} // namespace
+
+class EncodingCodecTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fixturesComeBackByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<LineEnding>("ending");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("Shift_JIS CR LF")
+            << fixture("sjis_crlf.htm") << SJIS << false << CRLF
+            << QStringLiteral("9:00～17:00 ①②③ ㈱マークホロウ 髙橋</P>\r\n<P>ﾊﾝｶｸｶﾀｶﾅ｡｢ﾃｽﾄ｣ "
+                              "C:\\pages\\index.htm ~user");
+        QTest::newRow("UTF-8 with mark, CR LF")
+            << fixture("utf8_bom_crlf.htm") << UTF8 << true << CRLF
+            << QStringLiteral("<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n<head>\r\n<meta "
+                              "charset=\"utf-8\">\r\n<title>絵文字のページ</title>");
+        QTest::newRow("UTF-8 LF") << fixture("utf8_lf.htm") << UTF8 << false << LF
+                                  << QStringLiteral("ü ß € ¥ \\ ‾ 𠮷野家\r\n</pre>");
+        QTest::newRow("UTF-8 without declaration")
+            << fixture("utf8_undeclared_crlf.htm") << UTF8 << false << CRLF
+            << QStringLiteral("宣言がありません。Ünïcödé ✓");
+        QTest::newRow("EUC-JP") << fixture("eucjp_crlf.htm") << EUC << false << CRLF
+                                << QStringLiteral("日本語のテキスト ｶﾀｶﾅ 丂 ～ 〜 ‖ ¬");
+        QTest::newRow("ASCII CR LF") << fixture("ascii_crlf.htm") << SJIS << false << CRLF
+                                     << QStringLiteral("a\\b ~c \"d\" 'e'.</P>\r\n</BODY>");
+        QTest::newRow("ASCII LF") << fixture("ascii_lf.htm") << SJIS << false << LF
+                                  << QStringLiteral("</BODY>\r\n</HTML>");
+        QTest::newRow("Shift_JIS declared, valid as UTF-8")
+            << fixture("sjis_valid_utf8.htm") << SJIS << false << CRLF
+            << QStringLiteral("<title>ﾃｽﾄｱ</title>");
+        QTest::newRow("default page") << fixture("default_page.htm") << SJIS << false << CRLF
+                                      << QStringLiteral("<!--ここから-->");
+    }
+    void fixturesComeBackByteForByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(bool, mark);
+        QFETCH(LineEnding, ending);
+        QFETCH(QString, contains);
+        QVERIFY(!bytes.isEmpty());
+
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(!decoded.error);
+        QVERIFY(decoded.format == format(encoding, mark, ending));
+        QVERIFY2(decoded.text.contains(contains), qPrintable(decoded.text));
+        QVERIFY(!decoded.text.startsWith(QChar(0xFEFF)));
+        // The page holds CR LF pairs only.
+        QCOMPARE(decoded.text.count(QLatin1Char('\n')), decoded.text.count(QLatin1Char('\r')));
+        QCOMPARE(decoded.text.count(QLatin1Char('\n')), decoded.text.count(QStringLiteral("\r\n")));
+
+        const EncodedDocument encoded = encodeDocument(decoded.text, decoded.format);
+        QVERIFY(!encoded.error);
+        QCOMPARE(encoded.bytes, bytes);
+    }
+
+    void detectionOrder_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<QString>("text");
+        // "あ" in each encoding, and "ﾃｽ" in code page 932, whose bytes C3 BD
+        // are also the UTF-8 of "ý".
+        QTest::newRow("mark before a Shift_JIS declaration")
+            << QByteArray("\xEF\xBB\xBF<meta charset=shift_jis>\xE3\x81\x82") << UTF8 << true
+            << QStringLiteral("<meta charset=shift_jis>あ");
+        QTest::newRow("a second mark is part of the page")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << UTF8 << true << QStringLiteral("\uFEFFx");
+        QTest::newRow("meta charset, double quotes")
+            << QByteArray("<meta charset=\"EUC-JP\">\xA4\xA2") << EUC << false
+            << QStringLiteral("<meta charset=\"EUC-JP\">あ");
+        QTest::newRow("meta charset, single quotes, upper case")
+            << QByteArray("<META CHARSET='UTF-8'>\xE3\x81\x82") << UTF8 << false
+            << QStringLiteral("<META CHARSET='UTF-8'>あ");
+        QTest::newRow("meta charset unquoted, self-closing")
+            << QByteArray("<meta charset=euc-jp/>\xA4\xA2") << SJIS << false
+            << QStringLiteral("<meta charset=euc-jp/>､｢");
+        QTest::newRow("meta charset unquoted, space before the slash")
+            << QByteArray("<meta charset=euc-jp />\xA4\xA2") << EUC << false
+            << QStringLiteral("<meta charset=euc-jp />あ");
+        QTest::newRow("http-equiv form")
+            << QByteArray("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" "
+                          "CONTENT=\"text/html; charset=EUC-JP\">\xA4\xA2")
+            << EUC << false
+            << QStringLiteral("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" "
+                              "CONTENT=\"text/html; charset=EUC-JP\">あ");
+        QTest::newRow("http-equiv form, content first, quoted label")
+            << QByteArray("<meta content='text/html;charset=\"x-sjis\"' "
+                          "http-equiv=content-type>\xC3\xBD")
+            << SJIS << false
+            << QStringLiteral("<meta content='text/html;charset=\"x-sjis\"' "
+                              "http-equiv=content-type>ﾃｽ");
+        QTest::newRow("content without http-equiv is no declaration")
+            << QByteArray("<meta content=\"text/html; charset=Shift_JIS\">\xC3\xBD") << UTF8
+            << false << QStringLiteral("<meta content=\"text/html; charset=Shift_JIS\">ý");
+        QTest::newRow("Shift_JIS declared, bytes valid as UTF-8")
+            << QByteArray("<meta charset=\"Shift_JIS\">\xC3\xBD") << SJIS << false
+            << QStringLiteral("<meta charset=\"Shift_JIS\">ﾃｽ");
+        QTest::newRow("no declaration, valid UTF-8")
+            << QByteArray("<p>\xC3\xBD") << UTF8 << false << QStringLiteral("<p>ý");
+        QTest::newRow("no declaration, not UTF-8")
+            << QByteArray("<p>\x82\xA0") << SJIS << false << QStringLiteral("<p>あ");
+        QTest::newRow("no declaration, ASCII only")
+            << QByteArray("<p>a\\b~") << SJIS << false << QStringLiteral("<p>a\\b~");
+        QTest::newRow("other encoding declared: the bytes decide")
+            << QByteArray("<meta charset=iso-8859-1>\xC3\xBD") << UTF8 << false
+            << QStringLiteral("<meta charset=iso-8859-1>ý");
+        QTest::newRow("first declaration of ours counts")
+            << QByteArray("<meta charset=latin1><meta charset=euc-jp><meta charset=utf-8>"
+                          "\xA4\xA2")
+            << EUC << false
+            << QStringLiteral("<meta charset=latin1><meta charset=euc-jp><meta charset=utf-8>あ");
+        QTest::newRow("declaration inside a comment")
+            << QByteArray("<!-- <meta charset=euc-jp> --><p>\xC3\xBD") << UTF8 << false
+            << QStringLiteral("<!-- <meta charset=euc-jp> --><p>ý");
+        QTest::newRow("'>' inside a quoted attribute of another tag")
+            << QByteArray("<a title='<meta charset=euc-jp>'><meta charset=shift_jis>\xC3\xBD")
+            << SJIS << false
+            << QStringLiteral("<a title='<meta charset=euc-jp>'><meta charset=shift_jis>ﾃｽ");
+        QTest::newRow("not a meta tag") << QByteArray("<metadata charset=euc-jp>\xC3\xBD") << UTF8
+                                        << false << QStringLiteral("<metadata charset=euc-jp>ý");
+        QTest::newRow("declaration running past the first 4 KB")
+            << QByteArray(4090, ' ') + QByteArray("<meta charset=euc-jp>\xC3\xBD") << UTF8 << false
+            << QString(4090, QLatin1Char(' ')) + QStringLiteral("<meta charset=euc-jp>ý");
+        QTest::newRow("declaration ending at 4 KB")
+            << QByteArray(4075, ' ') + QByteArray("<meta charset=euc-jp>\xA4\xA2") << EUC << false
+            << QString(4075, QLatin1Char(' ')) + QStringLiteral("<meta charset=euc-jp>あ");
+    }
+    void detectionOrder()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(bool, mark);
+        QFETCH(QString, text);
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(!decoded.error);
+        QCOMPARE(decoded.format.encoding, encoding);
+        QCOMPARE(decoded.format.byteOrderMark, mark);
+        QCOMPARE(decoded.text, text);
+    }
+
+    void charsetLabels_data()
+    {
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<int>("encoding"); // -1 for none
+        for (const char* label : {"Shift_JIS", "shift-jis", "Windows-31J", "CP932", "MS_Kanji",
+                                  "x-sjis", "SJIS", "ms932", "csShiftJIS"})
+            QTest::newRow(label) << QByteArray(label) << int(SJIS);
+        for (const char* label : {"UTF-8", "utf8", " utf-8\t", "unicode-1-1-utf-8"})
+            QTest::newRow(label) << QByteArray(label) << int(UTF8);
+        for (const char* label : {"EUC-JP", "x-euc-jp", "cseucpkdfmtjapanese"})
+            QTest::newRow(label) << QByteArray(label) << int(EUC);
+        for (const char* label : {"iso-2022-jp", "utf-16", "shift_jis2004", "", "utf-8x"})
+            QTest::newRow(*label ? label : "empty") << QByteArray(label) << -1;
+    }
+    void charsetLabels()
+    {
+        QFETCH(QByteArray, label);
+        QFETCH(int, encoding);
+        const std::optional<TextEncoding> found = encodingForLabel(label);
+        QCOMPARE(found ? int(*found) : -1, encoding);
+    }
+
+    void lineEndingStyle_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<LineEnding>("ending");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all LF") << QByteArray("a\n\nb\n") << LF << QStringLiteral("a\r\n\r\nb");
+        QTest::newRow("only the last break") << QByteArray("a\n") << LF << QStringLiteral("a");
+        QTest::newRow("one CR LF among LF")
+            << QByteArray("a\nb\r\nc\n") << CRLF << QStringLiteral("a\r\nb\r\nc");
+        QTest::newRow("LF lines, CR LF at the end")
+            << QByteArray("a\nb\r\n") << CRLF << QStringLiteral("a\r\nb");
+        QTest::newRow("a lone CR among LF")
+            << QByteArray("a\rb\nc\n") << CRLF << QStringLiteral("a\r\nb\r\nc");
+        QTest::newRow("no break at all") << QByteArray("abc") << CRLF << QStringLiteral("abc");
+        QTest::newRow("empty file") << QByteArray() << CRLF << QString();
+    }
+    void lineEndingStyle()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(LineEnding, ending);
+        QFETCH(QString, text);
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(!decoded.error);
+        QCOMPARE(decoded.format.lineEnding, ending);
+        QCOMPARE(decoded.text, text);
+    }
+
+    void encodesEachForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<LineEnding>("ending");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString page = QStringLiteral("あ\r\n\r\nｱ～");
+        QTest::newRow("Shift_JIS LF")
+            << page << SJIS << false << LF << QByteArray("\x82\xA0\n\n\xB1\x81\x60\n");
+        QTest::newRow("UTF-8 CR LF")
+            << page << UTF8 << false << CRLF
+            << QByteArray("\xE3\x81\x82\r\n\r\n\xEF\xBD\xB1\xEF\xBD\x9E\r\n");
+        QTest::newRow("UTF-8 with mark, LF")
+            << page << UTF8 << true << LF
+            << QByteArray("\xEF\xBB\xBF\xE3\x81\x82\n\n\xEF\xBD\xB1\xEF\xBD\x9E\n");
+        QTest::newRow("EUC-JP CR LF") << page << EUC << false << CRLF
+                                      << QByteArray("\xA4\xA2\r\n\r\n\x8E\xB1\x8F\xA2\xB7\r\n");
+        QTest::newRow("emoji in UTF-8")
+            << QStringLiteral("😀") << UTF8 << false << CRLF << QByteArray("\xF0\x9F\x98\x80\r\n");
+        QTest::newRow("a mark only for UTF-8")
+            << QStringLiteral("a") << EUC << true << CRLF << QByteArray("a\r\n");
+        QTest::newRow("empty page, UTF-8 mark, LF")
+            << QString() << UTF8 << true << LF << QByteArray("\xEF\xBB\xBF\n");
+        QTest::newRow("empty page, Shift_JIS LF")
+            << QString() << SJIS << false << LF << QByteArray("\n");
+    }
+    void encodesEachForm()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(bool, mark);
+        QFETCH(LineEnding, ending);
+        QFETCH(QByteArray, bytes);
+        const EncodedDocument encoded = encodeDocument(text, format(encoding, mark, ending));
+        QVERIFY(!encoded.error);
+        QCOMPARE(encoded.bytes, bytes);
+    }
+
+    void refusesWhatDoesNotReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<LineEnding>("ending");
+        QTest::addColumn<qsizetype>("line");
+        QTest::addColumn<qsizetype>("column");
+        QTest::addColumn<uint>("character");
+        QTest::newRow("emoji in Shift_JIS") << QStringLiteral("<P>\r\n<P>\r\n笑顔😀") << SJIS << CRLF
+                                            << qsizetype(3) << qsizetype(3) << 0x1F600u;
+        QTest::newRow("yen sign in Shift_JIS")
+            << QStringLiteral("a\r\n\\¥") << SJIS << CRLF << qsizetype(2) << qsizetype(2) << 0xA5u;
+        QTest::newRow("yen sign in Shift_JIS, LF page")
+            << QStringLiteral("a\r\nb\r\nc¥") << SJIS << LF << qsizetype(3) << qsizetype(2)
+            << 0xA5u;
+        QTest::newRow("yen sign in EUC-JP")
+            << QStringLiteral("¥") << EUC << CRLF << qsizetype(1) << qsizetype(1) << 0xA5u;
+        QTest::newRow("overline in EUC-JP")
+            << QStringLiteral("x‾") << EUC << CRLF << qsizetype(1) << qsizetype(2) << 0x203Eu;
+        QTest::newRow("NEC extension in EUC-JP")
+            << QStringLiteral("\r\n①") << EUC << CRLF << qsizetype(2) << qsizetype(1) << 0x2460u;
+        QTest::newRow("emoji in EUC-JP")
+            << QStringLiteral("😀") << EUC << CRLF << qsizetype(1) << qsizetype(1) << 0x1F600u;
+        QTest::newRow("lone surrogate in UTF-8, after a pair")
+            << QStringLiteral("😀") + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1) << qsizetype(2)
+            << 0xDC00u;
+    }
+    void refusesWhatDoesNotReadBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(LineEnding, ending);
+        QFETCH(qsizetype, line);
+        QFETCH(qsizetype, column);
+        QFETCH(uint, character);
+        const EncodedDocument encoded = encodeDocument(text, format(encoding, false, ending));
+        QVERIFY(encoded.error);
+        QVERIFY(encoded.bytes.isEmpty());
+        QCOMPARE(encoded.error->encoding, encoding);
+        QCOMPARE(encoded.error->line, line);
+        QCOMPARE(encoded.error->column, column);
+        QCOMPARE(uint(encoded.error->character), character);
+    }
+
+    void undecodableBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<qsizetype>("position");
+        QTest::addColumn<qsizetype>("line");
+        QTest::addColumn<QByteArray>("bad");
+        const QByteArray utf8 = "<meta charset=\"utf-8\">\r\n";
+        QTest::newRow("Shift_JIS bytes in a declared UTF-8 file")
+            << utf8 + "<p>\r\nok \x82\xA0" << UTF8 << qsizetype(32) << qsizetype(3)
+            << QByteArray("\x82");
+        QTest::newRow("UTF-8 sequence cut short") << utf8 + "\xE3\x81x" << UTF8 << qsizetype(24)
+                                                  << qsizetype(2) << QByteArray("\xE3\x81");
+        QTest::newRow("UTF-8 sequence cut by the end of the file")
+            << QByteArray("\xEF\xBB\xBF\nab\xF0\x9F\x98") << UTF8 << qsizetype(6) << qsizetype(2)
+            << QByteArray("\xF0\x9F\x98");
+        QTest::newRow("encoded surrogate")
+            << utf8 + "\xED\xA0\x80" << UTF8 << qsizetype(24) << qsizetype(2) << QByteArray("\xED");
+        QTest::newRow("overlong slash")
+            << utf8 + "\xC0\xAF" << UTF8 << qsizetype(24) << qsizetype(2) << QByteArray("\xC0");
+        QTest::newRow("beyond U+10FFFF") << utf8 + "\xF4\x90\x80\x80" << UTF8 << qsizetype(24)
+                                         << qsizetype(2) << QByteArray("\xF4");
+        QTest::newRow("byte FF in EUC-JP")
+            << QByteArray("<meta charset=euc-jp>\n\n\xA4\xA2\xFF") << EUC << qsizetype(25)
+            << qsizetype(3) << QByteArray("\xFF");
+        QTest::newRow("EUC-JP pair cut by the end of the file")
+            << QByteArray("<meta charset=euc-jp>\xA4") << EUC << qsizetype(21) << qsizetype(1)
+            << QByteArray("\xA4");
+        QTest::newRow("undeclared, neither UTF-8 nor Shift_JIS")
+            << QByteArray("ok\n\x80") << SJIS << qsizetype(3) << qsizetype(2) << QByteArray("\x80");
+    }
+    void undecodableBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(qsizetype, position);
+        QFETCH(qsizetype, line);
+        QFETCH(QByteArray, bad);
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(decoded.error);
+        QVERIFY(decoded.text.isEmpty());
+        QCOMPARE(decoded.error->encoding, encoding);
+        QCOMPARE(decoded.error->position, position);
+        QCOMPARE(decoded.error->line, line);
+        QCOMPARE(decoded.error->bytes, bad);
+    }
+
+    void utf8ScanFindsTheFirstBadByteAnywhere()
+    {
+        // ASCII runs are skipped several bytes at a time: the bad byte must
+        // be found at every offset within such a run.
+        for (int prefix = 0; prefix < 20; ++prefix) {
+            QByteArray bytes(prefix, 'a');
+            bytes += "\xE3\x81\x82";
+            bytes += QByteArray(prefix % 9, 'b');
+            bytes += '\xFE';
+            bytes += QByteArray(12, 'c');
+            const Utf8Scan scan = scanUtf8(bytes);
+            QCOMPARE(scan.invalidAt, qsizetype(prefix + 3 + prefix % 9));
+            QCOMPARE(scan.invalidLength, qsizetype(1));
+            QVERIFY(scan.nonAscii);
+        }
+        const Utf8Scan ascii = scanUtf8(QByteArray(37, 'z'));
+        QVERIFY(ascii.isValid());
+        QVERIFY(!ascii.nonAscii);
+    }
+
+    void longLfPageComesBack()
+    {
+        // Far longer than one chunk of the read-back check, with a break
+        // that grows by a unit on almost every line.
+        QByteArray bytes = "\xEF\xBB\xBF";
+        for (int i = 0; i < 20000; ++i)
+            bytes += QStringLiteral("<p>行 %1 😀 ｶﾅ</p>\n").arg(i).toUtf8();
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(!decoded.error);
+        QVERIFY(decoded.format == format(UTF8, true, LF));
+        QVERIFY(decoded.text.endsWith(QStringLiteral("</p>\r\n<p>行 19999 😀 ｶﾅ</p>")));
+        const EncodedDocument encoded = encodeDocument(decoded.text, decoded.format);
+        QVERIFY(!encoded.error);
+        QCOMPARE(encoded.bytes, bytes);
+    }
+};
+
+QTEST_APPLESS_MAIN(EncodingCodecTest)
+#include "tst_encoding_codec.moc"

@@ -1,0 +1,290 @@
+// Encodings through the main window: opening and saving fixture files, the
+// status label, the encoding submenu and the messages of refusals.
+#include "shell/message_box.h"
+#include "support/seams.h"
+#include "support/window_fixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mh;
+
+namespace
+{
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(MH_TEST_DATA "/") + name;
+}
+
+QString encodingLabel(WindowFixture& f)
+{
+    QLabel* label = control<QLabel>(&f.window(), "EncodingPanel");
+    return label ? label->text() : QStringLiteral("<no label>");
+}
+
+bool isChecked(WindowFixture& f, const char* menuItem)
+{
+    QAction* action = f.window().menuItem(QString::fromLatin1(menuItem));
+    return action && action->isCheckable() && action->isChecked();
+}
+
+// Copies a fixture into dir and opens it through the Open command.
+QString openCopy(WindowFixture& f, Seams& seams, const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile::copy(fixturePath(name), path);
+    f.doc().setKas(QString());
+    seams.choose({path});
+    f.click("opeCmd");
+    return path;
+}
+
+} // namespace
+
+class EncodingWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openedAndSavedUnchangedIsTheSameFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Shift_JIS") << "sjis_crlf.htm"
+                                   << "Shift_JIS CRLF";
+        QTest::newRow("UTF-8 with mark") << "utf8_bom_crlf.htm"
+                                         << "UTF-8 BOM CRLF";
+        QTest::newRow("UTF-8 LF") << "utf8_lf.htm"
+                                  << "UTF-8 LF";
+        QTest::newRow("UTF-8 undeclared") << "utf8_undeclared_crlf.htm"
+                                          << "UTF-8 CRLF";
+        QTest::newRow("EUC-JP") << "eucjp_crlf.htm"
+                                << "EUC-JP CRLF";
+        QTest::newRow("ASCII CR LF") << "ascii_crlf.htm"
+                                     << "Shift_JIS CRLF";
+        QTest::newRow("ASCII LF") << "ascii_lf.htm"
+                                  << "Shift_JIS LF";
+        QTest::newRow("Shift_JIS valid as UTF-8") << "sjis_valid_utf8.htm"
+                                                  << "Shift_JIS CRLF";
+        QTest::newRow("default page") << "default_page.htm"
+                                      << "Shift_JIS CRLF";
+    }
+    void openedAndSavedUnchangedIsTheSameFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        const QString path = openCopy(f, seams, dir, name);
+        QCOMPARE(f.doc().Tag(), path);
+        QCOMPARE(encodingLabel(f), label);
+        QCOMPARE(f.doc().Kas(), QString());
+
+        // Spoil the copy, so that only a save can make it equal again.
+        writeFile(path, "spoilt");
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), contentsOf(fixturePath(name)));
+        QCOMPARE(encodingLabel(f), label);
+    }
+
+    void statusLabelStandsRightOfKas()
+    {
+        WindowFixture f;
+        auto* kas = control<QLabel>(&f.window(), "Kas");
+        auto* label = control<QLabel>(&f.window(), "EncodingPanel");
+        QVERIFY(kas && label);
+        QCOMPARE(label->parentWidget(), kas->parentWidget());
+        QCOMPARE(label->y(), kas->y());
+        QCOMPARE(label->height(), kas->height());
+        QVERIFY(label->x() >= kas->geometry().right());
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("Shift_JIS CRLF"));
+        QVERIFY(label->sizeHint().width() <= label->width());
+    }
+
+    void submenuChangesWhatTheNextSaveWrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.htm"));
+        WindowFixture f;
+        Seams seams;
+        f.text().setText(QStringLiteral("<P>あ～</P>\r\n<P>¥</P>"));
+        f.doc().setTag(path);
+        f.doc().setKas(QString());
+        QVERIFY(isChecked(f, "mnuEncodingShiftJis"));
+        QVERIFY(isChecked(f, "mnuLineEndingCrLf"));
+
+        f.trigger("mnuEncodingUtf8");
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 CRLF"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        QVERIFY(isChecked(f, "mnuEncodingUtf8"));
+        QVERIFY(!isChecked(f, "mnuEncodingShiftJis"));
+        f.trigger("mnuLineEndingLf");
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+        QVERIFY(isChecked(f, "mnuLineEndingLf"));
+        QVERIFY(!isChecked(f, "mnuLineEndingCrLf"));
+
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), QStringLiteral("<P>あ～</P>\n<P>¥</P>\n").toUtf8());
+        QCOMPARE(f.doc().Kas(), QString());
+
+        // Choosing what the page already has changes nothing.
+        f.trigger("mnuEncodingUtf8");
+        f.trigger("mnuLineEndingLf");
+        QCOMPARE(f.doc().Kas(), QString());
+
+        // The file opens again as it was written.
+        f.text().setText(QString());
+        f.doc().setPageFormat(PageFormat());
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+        QCOMPARE(f.text().Text(), QStringLiteral("<P>あ～</P>\r\n<P>¥</P>"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+        QVERIFY(isChecked(f, "mnuEncodingUtf8"));
+        QVERIFY(isChecked(f, "mnuLineEndingLf"));
+    }
+
+    void handChoiceLeavesTheDeclarationAlone()
+    {
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        const QString path = openCopy(f, seams, dir, QStringLiteral("sjis_crlf.htm"));
+        const QString page = f.text().Text();
+        f.trigger("mnuEncodingUtf8");
+        f.click("savCmd");
+
+        QVERIFY(seams.messages.isEmpty());
+        const QByteArray written = contentsOf(path);
+        QCOMPARE(written, (page + QStringLiteral("\r\n")).toUtf8());
+        QVERIFY(written.contains("CONTENT=\"text/html; charset=Shift_JIS\""));
+        QCOMPARE(f.text().Text(), page);
+    }
+
+    void markGoesWithAnotherEncodingOnly()
+    {
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        openCopy(f, seams, dir, QStringLiteral("utf8_bom_crlf.htm"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 BOM CRLF"));
+        f.trigger("mnuEncodingUtf8");
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 BOM CRLF"));
+        QCOMPARE(f.doc().Kas(), QString());
+        f.trigger("mnuEncodingEucJp");
+        QCOMPARE(encodingLabel(f), QStringLiteral("EUC-JP CRLF"));
+        f.trigger("mnuEncodingUtf8");
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 CRLF"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    void newPageIsShiftJisWithCrLf()
+    {
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        openCopy(f, seams, dir, QStringLiteral("utf8_lf.htm"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+        seams.onModal([](QDialog* form) { control<QPushButton>(form, "Command1")->click(); });
+        f.trigger("mnuFileNew");
+
+        QCOMPARE(seams.modalForms, QList<QString>{QStringLiteral("newPage")});
+        QCOMPARE(encodingLabel(f), QStringLiteral("Shift_JIS CRLF"));
+        QVERIFY(isChecked(f, "mnuEncodingShiftJis"));
+        QVERIFY(isChecked(f, "mnuLineEndingCrLf"));
+    }
+
+    void refusesToSaveWhatDoesNotReadBack_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("encodingItem");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("emoji in Shift_JIS")
+            << QStringLiteral("<P>\r\n<P>\r\n<P>笑顔😀</P>") << QString()
+            << QStringLiteral("3 行目の文字 「😀」(U+1F600) は Shift_JIS で表せません"
+                              "（行頭から 6 文字目）。");
+        QTest::newRow("yen sign in Shift_JIS")
+            << QStringLiteral("<P>\\100</P>\r\n<P>¥100</P>") << QString()
+            << QStringLiteral("2 行目の文字 「¥」(U+00A5) は Shift_JIS で表せません"
+                              "（行頭から 4 文字目）。");
+        QTest::newRow("NEC extension in EUC-JP")
+            << QStringLiteral("①") << QStringLiteral("mnuEncodingEucJp")
+            << QStringLiteral("1 行目の文字 「①」(U+2460) は EUC-JP で表せません"
+                              "（行頭から 1 文字目）。");
+    }
+    void refusesToSaveWhatDoesNotReadBack()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, encodingItem);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("e.htm"));
+        writeFile(path, "old");
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(path);
+        f.text().setText(page);
+        if (!encodingItem.isEmpty())
+            f.trigger(qPrintable(encodingItem));
+        seams.answer({toolkit::IDOK});
+        f.click("savCmd");
+
+        QCOMPARE(seams.messages.size(), 1);
+        const Seams::Message& message = seams.messages.at(0);
+        QCOMPARE(message.style, int(toolkit::Exclamation));
+        QCOMPARE(message.text,
+                 QStringLiteral("「%1」を保存できませんでした。\r\n").arg(path) + reason);
+        QCOMPARE(contentsOf(path), QByteArray("old"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    void undecodableDeclaredUtf8FileIsNotOpened()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.htm"));
+        writeFile(bad, "<html>\r\n<meta charset=\"utf-8\">\r\n<p>\x82\xA0</p>\r\n");
+        WindowFixture f;
+        Seams seams;
+        const QString opened = openCopy(f, seams, dir, QStringLiteral("utf8_lf.htm"));
+        const QString page = f.text().Text();
+        seams.answer({toolkit::IDOK});
+        seams.choose({bad});
+        f.click("opeCmd");
+
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages.at(0).text,
+                 QStringLiteral("「%1」を開けませんでした。\r\n"
+                                "3 行目に UTF-8 として読めないバイト (82) があります。")
+                     .arg(bad));
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(f.doc().Tag(), opened);
+        QCOMPARE(f.doc().Kas(), QString());
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+    }
+};
+
+QTEST_MAIN(EncodingWindowTest)
+#include "tst_encoding_window.moc"
