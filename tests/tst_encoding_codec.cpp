@@ -98,6 +98,43 @@ private slots:
         QCOMPARE(encoded.bytes, bytes);
     }
 
+    // Files from elsewhere often end without a line break; they are saved
+    // back the way they came, while a page of our own gets its closing break.
+    void lastLineBreakIsKeptAsFound_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("finalBreak");
+        QTest::newRow("empty file") << QByteArray() << QString() << false;
+        QTest::newRow("one line, no break") << QByteArray("abc") << QStringLiteral("abc") << false;
+        QTest::newRow("CR LF, no final break")
+            << QByteArray("a\r\n\x93\xfa") << QStringLiteral("a\r\n日") << false;
+        QTest::newRow("UTF-8 LF, no final break")
+            << QByteArray("<p>\xc3\xbc</p>\n<p>x</p>") << QStringLiteral("<p>ü</p>\r\n<p>x</p>")
+            << false;
+        QTest::newRow("final break") << QByteArray("abc\r\n") << QStringLiteral("abc") << true;
+        QTest::newRow("only a break") << QByteArray("\r\n") << QString() << true;
+    }
+    void lastLineBreakIsKeptAsFound()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, finalBreak);
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(!decoded.error);
+        QCOMPARE(decoded.text, text);
+        QCOMPARE(decoded.format.finalLineBreak, finalBreak);
+        const EncodedDocument encoded = encodeDocument(decoded.text, decoded.format);
+        QVERIFY(!encoded.error);
+        QCOMPARE(encoded.bytes, bytes);
+        // With the break asked for, the file ends with exactly one.
+        PageFormat own = decoded.format;
+        own.finalLineBreak = true;
+        const QByteArray withBreak = encodeDocument(text, own).bytes;
+        QCOMPARE(withBreak, finalBreak ? bytes
+                                       : bytes + (own.lineEnding == LineEnding::Lf ? "\n" : "\r\n"));
+    }
+
     void detectionOrder_data()
     {
         QTest::addColumn<QByteArray>("bytes");

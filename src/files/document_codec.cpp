@@ -212,11 +212,11 @@ EncodedDocument encodeDocument(const QString& text, const PageFormat& format)
         result.error = characterError(text, *difference, encoding);
         return result;
     }
-    if (format.lineEnding == LineEnding::Lf) {
+    if (format.lineEnding == LineEnding::Lf)
         written = crLfToLf(body, written);
-        body[written++] = '\n';
-    } else {
-        body[written++] = '\r';
+    if (format.finalLineBreak) {
+        if (format.lineEnding == LineEnding::CrLf)
+            body[written++] = '\r';
         body[written++] = '\n';
     }
     result.bytes.truncate(head + written);
@@ -250,6 +250,8 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
         result.error = error;
         return result;
     }
+    result.format.finalLineBreak =
+        !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
     result.format.lineEnding = joinLines(text);
     result.text = std::move(text);
     return result;

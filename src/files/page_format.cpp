@@ -6,7 +6,7 @@ namespace mh
 bool operator==(const PageFormat& a, const PageFormat& b)
 {
     return a.encoding == b.encoding && a.byteOrderMark == b.byteOrderMark &&
-           a.lineEnding == b.lineEnding;
+           a.lineEnding == b.lineEnding && a.finalLineBreak == b.finalLineBreak;
 }
 
 bool operator!=(const PageFormat& a, const PageFormat& b)

@@ -17,12 +17,15 @@ enum class LineEnding {
 };
 
 // How a page is written to its file: the encoding, whether a UTF-8 file
-// starts with a byte-order mark, and the line break. A new page is code page
-// 932 with CR LF and no mark.
+// starts with a byte-order mark, the line break, and whether the file ends
+// with one. A new page is code page 932 with CR LF and no mark, and its file
+// ends with a line break.
 struct PageFormat {
     TextEncoding encoding = TextEncoding::ShiftJis;
     bool byteOrderMark = false; // only a UTF-8 file has one
     LineEnding lineEnding = LineEnding::CrLf;
+    // A file from elsewhere may end without a break; it is saved back so.
+    bool finalLineBreak = true;
 };
 
 bool operator==(const PageFormat& a, const PageFormat& b);
