@@ -98,7 +98,7 @@ EditorBench::EditorBench()
     settle();
     // The bare edit is as large as the editing area, so both paint as much.
     m_floorEdit->resize(m_window->freeSpace()->size());
-    useEditingAreaScrollBars(*m_floorEdit);
+    setUpLikeTheEditingArea(*m_floorEdit);
     m_floorEdit->show();
     settle();
 }
@@ -179,6 +179,8 @@ SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repe
     SaveParts parts;
     const int samples = repeats.wholePage;
     parts.text = measure(samples, {{}, [fs] { g_sink = g_sink + fs->Text().size(); }});
+    parts.rawText =
+        measure(samples, {{}, [fs] { g_sink = g_sink + fs->document()->toRawText().size(); }});
     parts.encode =
         measure(samples, {{}, [&text] { g_sink = g_sink + encodeCodePage(text).size(); }});
     parts.decode =
@@ -236,13 +238,12 @@ void EditorBench::measureMouse(const Repeats& repeats, PageFigures& figures)
     QWidget* floorViewport = m_floorEdit->viewport();
     const QPoint spots[] = {viewport->rect().center(), viewport->rect().center() + QPoint(7, 3)};
     int turn = 0;
-    const std::vector<Timing> moves = measureInterleaved(
-        repeats.command, {
-                             {{}, [&] { sendMouseMove(floorViewport, spots[turn % 2]); }},
-                             {{}, [&] { sendMouseMove(viewport, spots[turn++ % 2]); }},
-                         });
-    figures.mouseMoveFloor = moves[0];
-    figures.tooltip = moves[1];
+    // Not in turn with the bare edit: its move walks every block of its page
+    // and would leave the caches cold for the editor's.
+    figures.tooltip =
+        measure(repeats.command, {{}, [&] { sendMouseMove(viewport, spots[turn++ % 2]); }});
+    figures.mouseMoveFloor =
+        measure(repeats.command, {{}, [&] { sendMouseMove(floorViewport, spots[turn++ % 2]); }});
 
     const std::vector<Timing> clicks = measureInterleaved(
         repeats.command, {

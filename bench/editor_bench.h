@@ -26,6 +26,7 @@ struct Repeats {
 // The pieces a save is made of, each timed alone, to show where its time goes.
 struct SaveParts {
     Timing text;        // FreeSpace::Text(): the page with CR LF
+    Timing rawText;     // the document's own text, U+2029 between lines
     Timing encode;      // iconv to code page 932
     Timing decode;      // iconv back, as a save that checks its bytes does
     Timing compare;     // the decoded text against the page

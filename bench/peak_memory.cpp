@@ -79,7 +79,7 @@ int reportPeakAfterOpening(Opener opener, const QString& path)
     QPlainTextEdit edit;
     // About the size of the editing area in the window's first size.
     edit.resize(500, 250);
-    useEditingAreaScrollBars(edit);
+    setUpLikeTheEditingArea(edit);
     edit.show();
     settle();
     idle = peakResidentKb();

@@ -61,10 +61,12 @@ QByteArray encodeCodePage(QStringView text)
     return bytes;
 }
 
-void useEditingAreaScrollBars(QPlainTextEdit& edit)
+void setUpLikeTheEditingArea(QPlainTextEdit& edit)
 {
     edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit.setMouseTracking(true);
+    edit.viewport()->setMouseTracking(true);
 }
 
 void floorOpen(QPlainTextEdit& edit, const QString& path)

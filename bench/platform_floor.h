@@ -16,10 +16,11 @@ namespace bench
 QString decodeCodePage(const QByteArray& bytes);
 QByteArray encodeCodePage(QStringView text);
 
-// Gives a bare text edit the scroll bars of the editing area: a vertical one
-// always, no horizontal one. A scroll bar that appears once the page is long
-// makes Qt lay out every block again, which no editor needs to pay for.
-void useEditingAreaScrollBars(QPlainTextEdit& edit);
+// Gives a bare text edit what the editing area has and the work needs: a
+// vertical scroll bar always and no horizontal one (a scroll bar that appears
+// once the page is long makes Qt lay out every block again), and mouse
+// tracking, so that it sees the same mouse moves.
+void setUpLikeTheEditingArea(QPlainTextEdit& edit);
 
 // Opening: read the bytes, decode them, setPlainText on a bare text edit.
 void floorOpen(QPlainTextEdit& edit, const QString& path);

@@ -27,6 +27,8 @@ QString duration(double ms)
 
 QString ratioText(double ratio)
 {
+    if (ratio > 0 && ratio < 0.01)
+        return QStringLiteral("< 0.01×");
     return QStringLiteral("%1×").arg(ratio, 0, 'f', 2);
 }
 
@@ -199,6 +201,7 @@ QString markdownReport(const QList<PageResult>& results)
                         duration(r.figures.saveFloor.median));
         const std::pair<const char*, Timing> rows[] = {
             {"FreeSpace::Text(), the page with CR LF", p.text},
+            {"toRawText, the document's own text", p.rawText},
             {"toPlainText", r.figures.plainTextPass},
             {"encode 932 (iconv)", p.encode},
             {"decode 932 (iconv), to check the bytes", p.decode},
