@@ -278,9 +278,8 @@ void EditorBench::measureQueries(const Repeats& repeats, PageFigures& figures)
 {
     mh::FreeSpace* fs = m_window->freeSpace();
     const int length = fs->textLength();
-    const int near = length / 3;
-    const int far = length - length / 4;
-    fs->setSelStart(far);
+    const int middle = length / 2;
+    fs->setSelStart(middle);
     fs->setSelLength(kShortSelection);
     settle();
     const int batch = 200;
@@ -290,11 +289,40 @@ void EditorBench::measureQueries(const Repeats& repeats, PageFigures& figures)
         repeats.query, batch, [fs] { g_sink = g_sink + fs->textCursor().blockNumber(); });
     figures.shortSelText =
         measureBatched(repeats.query, batch, [fs] { g_sink = g_sink + fs->SelText().size(); });
+    figures.qtSelectedText = measureBatched(
+        repeats.query, batch, [fs] { g_sink = g_sink + fs->textCursor().selectedText().size(); });
+
+    // A selection set a few lines from the caret, as commands set them, then
+    // one set across the page, which scrolls the view each time.
     bool toggle = false;
-    figures.selectionSet = measureBatched(repeats.query, batch, [fs, &toggle, near, far] {
+    auto selectAlternately = [fs, &toggle](int first, int second) {
+        return [fs, &toggle, first, second] {
+            toggle = !toggle;
+            fs->setSelStart(toggle ? first : second);
+            fs->setSelLength(kShortSelection);
+        };
+    };
+    const int lineAway = qMin(length, middle + 120);
+    figures.selectionSet =
+        measureBatched(repeats.query, batch, selectAlternately(middle, lineAway));
+    const int near = length / 3;
+    const int far = length - length / 4;
+    figures.selectionJump = measureBatched(repeats.query, batch, selectAlternately(near, far));
+
+    // The same two cursor moves with Qt's own positions, known beforehand.
+    fs->setSelStart(near);
+    const int nearQt = fs->textCursor().position();
+    fs->setSelStart(far);
+    const int farQt = fs->textCursor().position();
+    const int endQt = fs->document()->characterCount() - 1;
+    figures.selectionJumpFloor = measureBatched(repeats.query, batch, [&] {
         toggle = !toggle;
-        fs->setSelStart(toggle ? near : far);
-        fs->setSelLength(kShortSelection);
+        QTextCursor cursor = fs->textCursor();
+        const int at = toggle ? nearQt : farQt;
+        cursor.setPosition(at);
+        fs->setTextCursor(cursor);
+        cursor.setPosition(qMin(endQt, at + kShortSelection), QTextCursor::KeepAnchor);
+        fs->setTextCursor(cursor);
     });
     settle();
 }

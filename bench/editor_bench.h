@@ -43,7 +43,8 @@ struct PageFigures {
     Timing typedCharacter, enter, directInsertion, wrap;
     Timing tooltip, mouseMoveFloor;
     Timing click, clickFloor;
-    Timing caretQuery, qtBlockNumber, selectionSet, shortSelText;
+    Timing caretQuery, qtBlockNumber, shortSelText, qtSelectedText;
+    Timing selectionSet, selectionJump, selectionJumpFloor;
     std::optional<SaveParts> saveParts;
 };
 

@@ -94,6 +94,9 @@ const QList<FloorMeasure>& floorMeasures()
         {"Click (press and release)", "the same click on the bare edit",
          [](const PageFigures& f) { return f.click; },
          [](const PageFigures& f) { return f.clickFloor; }, 0},
+        {"setSelStart + setSelLength across the page", "two setTextCursor, same jump",
+         [](const PageFigures& f) { return f.selectionJump; },
+         [](const PageFigures& f) { return f.selectionJumpFloor; }, 0},
     };
     return measures;
 }
@@ -110,8 +113,11 @@ const QList<FlatMeasure>& flatMeasures()
         {"SelStart + SelLength", [](const PageFigures& f) { return f.caretQuery; }},
         {"(Qt alone) QTextCursor::blockNumber",
          [](const PageFigures& f) { return f.qtBlockNumber; }, 0},
-        {"setSelStart + setSelLength", [](const PageFigures& f) { return f.selectionSet; }},
+        {"setSelStart + setSelLength near the caret",
+         [](const PageFigures& f) { return f.selectionSet; }},
         {"SelText of 20 characters", [](const PageFigures& f) { return f.shortSelText; }},
+        {"(Qt alone) QTextCursor::selectedText",
+         [](const PageFigures& f) { return f.qtSelectedText; }, 0},
     };
     return measures;
 }

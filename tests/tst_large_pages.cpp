@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace mh;
 
 namespace
@@ -243,6 +245,32 @@ private slots:
                 QVERIFY2(selStart + selLength <= page.size(), qPrintable(where));
             }
         }
+    }
+
+    void everyPositionMapsOnAPageOfUnevenLines()
+    {
+        // Long lines, short lines and runs of empty ones: the position
+        // mapping narrows its search by the length of the lines around.
+        QString page;
+        const int lengths[] = {0, 0, 0, 1, 40, 0, 3, 120, 0, 0, 2, 9};
+        for (int i = 0; i < 240; ++i)
+            page += QString(lengths[i % 12], QChar(u'あ' + i % 40)) + QStringLiteral("\r\n");
+        WindowFixture f;
+        FreeSpace& fs = f.text();
+        fs.setText(page);
+        for (int start = 0; start <= page.size(); ++start) {
+            fs.setSelStart(start);
+            fs.setSelLength(3);
+            const bool insideBreak = start > 0 && page.at(start - 1) == u'\r';
+            const int expected = start - (insideBreak ? 1 : 0);
+            QVERIFY2(fs.SelStart() == expected, qPrintable(QString::number(start)));
+            QVERIFY2(fs.SelText() == page.mid(expected, fs.SelLength()),
+                     qPrintable(QString::number(start)));
+        }
+        // A length beyond the page selects to its end.
+        fs.setSelStart(10);
+        fs.setSelLength(std::numeric_limits<int>::max());
+        QCOMPARE(fs.SelText(), page.mid(10));
     }
 
     void mouseMovesWithoutAButtonStayOutOfTheTextEdit()

@@ -107,15 +107,31 @@ int FreeSpace::toQtPosition(int position) const
 {
     if (position <= 0)
         return 0;
-    // Find the last block whose start (counted with CR LF pairs) is at or
-    // before the position: block n starts at position() + n.
+    // The position falls in the last block whose start, counted with CR LF
+    // pairs, is at or before it: block k starts at its Qt position plus k.
+    // Its number k is at most the number of the block at Qt position
+    // position - low and at least the number at position - high, for any
+    // bounds low <= k <= high; starting from 0, each round closes the bounds
+    // in by about the length of a line. A binary search over block numbers
+    // finishes what the rounds leave.
     const QTextDocument* doc = document();
-    int low = 0;
-    int high = doc->blockCount() - 1;
+    const int lastQtPosition = doc->characterCount() - 1;
+    auto numberAt = [doc, lastQtPosition](int qtPosition) {
+        return doc->findBlock(qBound(0, qtPosition, lastQtPosition)).blockNumber();
+    };
+    int high = numberAt(position);
+    int low = numberAt(position - high);
+    for (int round = 0; round < 4 && low < high; ++round) {
+        const int nextHigh = numberAt(position - low);
+        const int nextLow = numberAt(position - nextHigh);
+        if (nextHigh == high && nextLow == low)
+            break;
+        high = nextHigh;
+        low = nextLow;
+    }
     while (low < high) {
         const int mid = (low + high + 1) / 2;
-        const QTextBlock block = doc->findBlockByNumber(mid);
-        if (block.position() + mid <= position)
+        if (doc->findBlockByNumber(mid).position() + mid <= position)
             low = mid;
         else
             high = mid - 1;
@@ -154,7 +170,12 @@ void FreeSpace::setSelLength(int length)
 {
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
-    const int end = toQtPosition(fromQtPosition(start) + qMax(0, length));
+    const int wanted = qBound(0, length, textLength());
+    // A selection that ends on the line where it starts needs no mapping.
+    const QTextBlock block = document()->findBlock(start);
+    const int lineEnd = block.position() + block.length() - 1;
+    const int end =
+        wanted <= lineEnd - start ? start + wanted : toQtPosition(fromQtPosition(start) + wanted);
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
