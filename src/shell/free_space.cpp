@@ -42,10 +42,10 @@ QString FreeSpace::toDocumentText(const QString& text)
 
 QString FreeSpace::documentForm(const QString& text)
 {
-    if (!text.contains(QChar::LineSeparator))
-        return text;
-    ++m_costs.breakConversions;
-    return toDocumentText(text);
+    QString converted = toDocumentText(text);
+    if (converted.constData() != text.constData())
+        ++m_costs.breakConversions;
+    return converted;
 }
 
 QString FreeSpace::Text() const
