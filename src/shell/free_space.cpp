@@ -31,28 +31,49 @@ FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
 
 QString FreeSpace::toDocumentText(const QString& text)
 {
-    // Every break becomes one paragraph break; no soft line separator may
-    // reach the document, since it would not read back as CR LF.
+    // A line separator would stay a soft break inside its paragraph and not
+    // read back as CR LF. Replacing one character by one works in place.
+    if (!text.contains(QChar::LineSeparator))
+        return text;
     QString result = text;
-    result.replace(kCrLf, QStringLiteral("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     result.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    result.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return result;
+}
+
+QString FreeSpace::documentForm(const QString& text)
+{
+    QString converted = toDocumentText(text);
+    if (converted.constData() != text.constData())
+        ++m_costs.breakConversions;
+    return converted;
 }
 
 QString FreeSpace::Text() const
 {
+    ++m_costs.textBuilds;
     // toRawText keeps every character as typed (toPlainText would turn
-    // no-break spaces into spaces); blocks are separated by U+2029.
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, kCrLf);
-    return raw;
+    // no-break spaces into spaces); blocks are separated by U+2029. The CR LF
+    // form is built in one pass: QString::replace with a longer text moves the
+    // rest of the string again for every thousand matches, which takes
+    // seconds on a page of many lines.
+    const QString raw = document()->toRawText();
+    const QStringView rawView(raw);
+    QString text;
+    text.reserve(raw.size() + document()->blockCount());
+    qsizetype from = 0;
+    for (qsizetype at = rawView.indexOf(QChar::ParagraphSeparator); at >= 0;
+         at = rawView.indexOf(QChar::ParagraphSeparator, from)) {
+        text.append(rawView.mid(from, at - from));
+        text.append(kCrLf);
+        from = at + 1;
+    }
+    text.append(rawView.mid(from));
+    return text;
 }
 
 void FreeSpace::setText(const QString& text)
 {
-    const QString converted = toDocumentText(text);
+    const QString converted = documentForm(text);
     const int before = document()->characterCount();
     setPlainText(converted);
     // Assigning the text always counts as a change, even when the page was
@@ -71,7 +92,7 @@ QString FreeSpace::SelText() const
 void FreeSpace::setSelText(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    cursor.insertText(toDocumentText(text));
+    cursor.insertText(documentForm(text));
     setTextCursor(cursor);
 }
 
@@ -86,15 +107,31 @@ int FreeSpace::toQtPosition(int position) const
 {
     if (position <= 0)
         return 0;
-    // Find the last block whose start (counted with CR LF pairs) is at or
-    // before the position: block n starts at position() + n.
+    // The position falls in the last block whose start, counted with CR LF
+    // pairs, is at or before it: block k starts at its Qt position plus k.
+    // Its number k is at most the number of the block at Qt position
+    // position - low and at least the number at position - high, for any
+    // bounds low <= k <= high; starting from 0, each round closes the bounds
+    // in by about the length of a line. A binary search over block numbers
+    // finishes what the rounds leave.
     const QTextDocument* doc = document();
-    int low = 0;
-    int high = doc->blockCount() - 1;
+    const int lastQtPosition = doc->characterCount() - 1;
+    auto numberAt = [doc, lastQtPosition](int qtPosition) {
+        return doc->findBlock(qBound(0, qtPosition, lastQtPosition)).blockNumber();
+    };
+    int high = numberAt(position);
+    int low = numberAt(position - high);
+    for (int round = 0; round < 4 && low < high; ++round) {
+        const int nextHigh = numberAt(position - low);
+        const int nextLow = numberAt(position - nextHigh);
+        if (nextHigh == high && nextLow == low)
+            break;
+        high = nextHigh;
+        low = nextLow;
+    }
     while (low < high) {
         const int mid = (low + high + 1) / 2;
-        const QTextBlock block = doc->findBlockByNumber(mid);
-        if (block.position() + mid <= position)
+        if (doc->findBlockByNumber(mid).position() + mid <= position)
             low = mid;
         else
             high = mid - 1;
@@ -120,14 +157,25 @@ void FreeSpace::setSelStart(int start)
 int FreeSpace::SelLength() const
 {
     const QTextCursor cursor = textCursor();
-    return fromQtPosition(cursor.selectionEnd()) - fromQtPosition(cursor.selectionStart());
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    // Within one line no break is selected, and no block number is needed.
+    const QTextBlock first = document()->findBlock(start);
+    if (end < first.position() + first.length())
+        return end - start;
+    return fromQtPosition(end) - fromQtPosition(start);
 }
 
 void FreeSpace::setSelLength(int length)
 {
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
-    const int end = toQtPosition(fromQtPosition(start) + qMax(0, length));
+    const int wanted = qBound(0, length, textLength());
+    // A selection that ends on the line where it starts needs no mapping.
+    const QTextBlock block = document()->findBlock(start);
+    const int lineEnd = block.position() + block.length() - 1;
+    const int end =
+        wanted <= lineEnd - start ? start + wanted : toQtPosition(fromQtPosition(start) + wanted);
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
@@ -230,7 +278,13 @@ void FreeSpace::mouseReleaseEvent(QMouseEvent* e)
 
 void FreeSpace::mouseMoveEvent(QMouseEvent* e)
 {
-    QPlainTextEdit::mouseMoveEvent(e);
+    // Without a button held there is nothing to drag or extend, yet Qt 6.4's
+    // text control still looks through every block of the page for a list
+    // marker under the pointer: tens of milliseconds per move on a large page.
+    if (e->buttons() != Qt::NoButton) {
+        ++m_costs.baseMouseMoves;
+        QPlainTextEdit::mouseMoveEvent(e);
+    }
     const QPoint p = e->position().toPoint();
     emit MouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
 }
@@ -238,7 +292,7 @@ void FreeSpace::mouseMoveEvent(QMouseEvent* e)
 void FreeSpace::insertFromMimeData(const QMimeData* source)
 {
     if (source && source->hasText()) {
-        insertPlainText(toDocumentText(source->text()));
+        insertPlainText(documentForm(source->text()));
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);

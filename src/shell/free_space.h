@@ -12,7 +12,7 @@ namespace mh
 // each CR LF as two characters, and the events Change, KeyPress, Click and
 // MouseMove are signals. Positions are mapped through the block structure of
 // the document, never by converting the whole text, so caret and selection
-// queries cost the same on any size of page.
+// queries do not grow with the page beyond Qt's own block lookup.
 class FreeSpace final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -38,8 +38,20 @@ public:
     // produces no character (arrows, function keys, bare modifiers).
     static int keyCode(const QKeyEvent* event);
 
-    // Converts any line-break convention to what the document stores.
+    // Prepares text of any line-break convention for the document. The
+    // document itself reads CR LF, a lone CR, a lone LF and U+2029 each as one
+    // paragraph break, so text without a line separator (U+2028) comes back as
+    // it is, without a copy.
     static QString toDocumentText(const QString& text);
+
+    // How often the costly paths ran, for tests that pin which path an
+    // operation takes.
+    struct CostCounters {
+        int textBuilds = 0;       // Text(): the whole page with CR LF
+        int breakConversions = 0; // copies made to turn line separators into breaks
+        int baseMouseMoves = 0;   // mouse moves handed to the text edit itself
+    };
+    const CostCounters& costCounters() const { return m_costs; }
 
 signals:
     void Change();
@@ -60,8 +72,10 @@ private:
     int toQtPosition(int position) const;
     int fromQtPosition(int qtPosition) const;
     bool isWindowShortcut(const QKeyEvent* e) const;
+    QString documentForm(const QString& text);
 
     QList<QKeySequence> m_windowShortcuts;
+    mutable CostCounters m_costs;
 };
 
 } // namespace mh

@@ -1,0 +1,80 @@
+#include "bench_options.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace bench
+{
+
+namespace
+{
+// "1k", "10m": kilobytes or megabytes of 1024.
+std::optional<qint64> parseSize(const QString& text)
+{
+    const QString lower = text.trimmed().toLower();
+    if (lower.isEmpty())
+        return std::nullopt;
+    const QChar unit = lower.back();
+    const qint64 scale = unit == u'k' ? 1024 : unit == u'm' ? 1024 * 1024 : 0;
+    bool ok = false;
+    const qint64 count = lower.chopped(1).toLongLong(&ok);
+    if (!ok || scale == 0 || count <= 0)
+        return std::nullopt;
+    return count * scale;
+}
+} // namespace
+
+QString sizeName(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024)
+        return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    return QStringLiteral("%1 KB").arg(bytes / 1024);
+}
+
+std::optional<BenchOptions> parseOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Measures the editor on large pages beside what the platform needs."));
+    parser.addHelpOption();
+    const QCommandLineOption sizes(
+        QStringLiteral("sizes"),
+        QStringLiteral("Page sizes, comma-separated, in k or m (default 1k,1m,10m,50m)."),
+        QStringLiteral("list"), QStringLiteral("1k,1m,10m,50m"));
+    const QCommandLineOption markdown(QStringLiteral("markdown"),
+                                      QStringLiteral("Also write the report to this file."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption peak(
+        QStringLiteral("peak"),
+        QStringLiteral("Internal: open the page with 'editor' or 'floor' and report memory."),
+        QStringLiteral("who"));
+    parser.addOptions({sizes, markdown, peak});
+    parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("With --peak: the page."));
+    parser.process(arguments);
+
+    BenchOptions options;
+    options.markdownPath = parser.value(markdown);
+    if (parser.isSet(peak)) {
+        const QString who = parser.value(peak);
+        if ((who != QLatin1String("editor") && who != QLatin1String("floor")) ||
+            parser.positionalArguments().size() != 1) {
+            std::fprintf(stderr, "mh_bench: --peak needs editor or floor and a page\n");
+            return std::nullopt;
+        }
+        options.peakFor = who == QLatin1String("editor") ? Opener::Editor : Opener::Floor;
+        options.peakPage = parser.positionalArguments().front();
+        return options;
+    }
+    for (const QString& item : parser.value(sizes).split(QLatin1Char(','))) {
+        const std::optional<qint64> bytes = parseSize(item);
+        if (!bytes) {
+            std::fprintf(stderr, "mh_bench: not a size: %s\n", qPrintable(item));
+            return std::nullopt;
+        }
+        options.pageBytes << *bytes;
+    }
+    return options;
+}
+
+} // namespace bench

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "peak_memory.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace bench
+{
+
+struct BenchOptions {
+    QList<qint64> pageBytes;       // the sizes of the sample pages
+    QString markdownPath;          // where to write the report too ("" for nowhere)
+    std::optional<Opener> peakFor; // set in the separate memory process
+    QString peakPage;
+};
+
+// Reads the command line. On a mistake, prints why and returns nothing.
+std::optional<BenchOptions> parseOptions(const QStringList& arguments);
+
+// "1 KB", "50 MB" and the like.
+QString sizeName(qint64 bytes);
+
+} // namespace bench

@@ -1,0 +1,330 @@
+#include "editor_bench.h"
+
+#include "platform_floor.h"
+
+#include "shell/command_table.h"
+#include "shell/document.h"
+#include "shell/file_dialogs.h"
+#include "shell/forms.h"
+#include "shell/free_space.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace bench
+{
+
+namespace
+{
+// Keeps the results of queries alive, so no call can be left out.
+volatile qint64 g_sink = 0;
+
+constexpr qint64 kTooltipSelectionBytes = 10 * 1024 * 1024;
+constexpr int kShortSelection = 20;
+
+void sendKey(QWidget* target, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void sendMouseMove(QWidget* viewport, const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+void sendClick(QWidget* viewport, const QPoint& at)
+{
+    const QPointF local(at);
+    const QPointF global = viewport->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+}
+
+// Selects the first ten characters of a paragraph at or after the middle of
+// the page: plain Japanese text with no tag characters in it.
+void selectWordsToWrap(mh::FreeSpace& fs)
+{
+    QTextDocument* doc = fs.document();
+    const QString marker = QStringLiteral("<P>");
+    QTextCursor found = doc->find(marker, doc->characterCount() / 2);
+    if (found.isNull())
+        found = doc->find(marker, 0);
+    QTextCursor cursor(doc);
+    cursor.setPosition(found.isNull() ? 0 : found.selectionEnd());
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 10);
+    fs.setTextCursor(cursor);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) &&
+           first.readAll() == second.readAll();
+}
+} // namespace
+
+EditorBench::EditorBench()
+    : m_window(std::make_unique<mh::main>()), m_floorEdit(std::make_unique<QPlainTextEdit>())
+{
+    using namespace mh::toolkit;
+    setFileDialogResponder([this](const mh::OPENFILENAME&, FileDialogKind) {
+        return std::optional<QString>(m_chosenPath);
+    });
+    setMessageBoxResponder([](const QString&, int, const QString&) { return int(IDOK); });
+    // A dialog the hook leaves open is closed as by its cancel button.
+    setModalHook([](QDialog*) {});
+
+    m_window->show();
+    m_window->activateWindow();
+    settle();
+    // The bare edit is as large as the editing area, so both paint as much.
+    m_floorEdit->resize(m_window->freeSpace()->size());
+    setUpLikeTheEditingArea(*m_floorEdit);
+    m_floorEdit->show();
+    settle();
+}
+
+EditorBench::~EditorBench()
+{
+    using namespace mh::toolkit;
+    m_window->document().setKas(QString());
+    m_window->close();
+    setFileDialogResponder(nullptr);
+    setMessageBoxResponder(nullptr);
+    setModalHook(nullptr);
+}
+
+PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats,
+                                     bool withSaveParts)
+{
+    PageFigures figures;
+    measureOpen(path, repeats, figures);
+    measureSave(path, repeats, figures);
+    if (withSaveParts)
+        figures.saveParts = measureSaveParts(path, repeats);
+    measureWholeText(repeats, figures);
+    measureMouse(repeats, figures);
+    // The bare edit has served; the commands run on the editor alone.
+    m_floorEdit->clear();
+    measureCommands(repeats, figures);
+    measureQueries(repeats, figures);
+    m_window->freeSpace()->setText(QString());
+    m_window->document().setKas(QString());
+    settle();
+    return figures;
+}
+
+void EditorBench::measureOpen(const QString& path, const Repeats& repeats, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    m_chosenPath = path;
+    const std::vector<Timing> open = measureInterleaved(
+        repeats.wholePage,
+        {
+            {[this] { m_floorEdit->clear(); }, [this, &path] { floorOpen(*m_floorEdit, path); }},
+            {[fs] { fs->setText(QString()); }, [this] { m_window->FileOpen(); }},
+        });
+    figures.openFloor = open[0];
+    figures.open = open[1];
+    if (!m_window->document().Kas().isEmpty())
+        std::fprintf(stderr, "mh_bench: the editor did not open %s\n", qPrintable(path));
+}
+
+void EditorBench::measureSave(const QString& path, const Repeats& repeats, PageFigures& figures)
+{
+    const QString saved = path + QStringLiteral(".saved.htm");
+    const QString floorSaved = path + QStringLiteral(".floor.htm");
+    m_window->setTag(saved);
+    const std::vector<Timing> save = measureInterleaved(
+        repeats.wholePage,
+        {
+            {{}, [this, &floorSaved] { floorSave(*m_floorEdit, floorSaved); }},
+            {{}, [this] { m_window->runCommand(mh::Command::Save, mh::Trigger::MenuItem); }},
+        });
+    figures.saveFloor = save[0];
+    figures.save = save[1];
+    // A page opened and saved unchanged must come back as the same file.
+    if (!sameFile(path, saved))
+        std::fprintf(stderr, "mh_bench: the saved page differs from %s\n", qPrintable(path));
+    QFile::remove(saved);
+    QFile::remove(floorSaved);
+}
+
+SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repeats)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    const QString scratch = path + QStringLiteral(".part.htm");
+    const QString text = fs->Text();
+    const QByteArray bytes = encodeCodePage(text);
+    const QString decoded = decodeCodePage(bytes);
+    SaveParts parts;
+    const int samples = repeats.wholePage;
+    parts.text = measure(samples, {{}, [fs] { g_sink = g_sink + fs->Text().size(); }});
+    parts.rawText =
+        measure(samples, {{}, [fs] { g_sink = g_sink + fs->document()->toRawText().size(); }});
+    parts.encode =
+        measure(samples, {{}, [&text] { g_sink = g_sink + encodeCodePage(text).size(); }});
+    parts.decode =
+        measure(samples, {{}, [&bytes] { g_sink = g_sink + decodeCodePage(bytes).size(); }});
+    parts.compare =
+        measure(samples, {{}, [&text, &decoded] { g_sink = g_sink + (text == decoded); }});
+    const std::vector<Timing> writes =
+        measureInterleaved(samples, {
+                                        {{}, [&] { writeBytes(scratch, bytes, false); }},
+                                        {{}, [&] { writeBytes(scratch, bytes, true); }},
+                                    });
+    parts.write = writes[0];
+    parts.writeSynced = writes[1];
+    QFile::remove(scratch);
+    return parts;
+}
+
+void EditorBench::measureWholeText(const Repeats& repeats, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    mh::main* window = m_window.get();
+    const std::vector<Timing> whole = measureInterleaved(
+        repeats.wholePage,
+        {
+            {{}, [fs] { g_sink = g_sink + fs->document()->toPlainText().size(); }},
+            {{},
+             [window] { window->runCommand(mh::Command::DocumentInfo, mh::Trigger::MenuItem); }},
+            {{},
+             [window] { window->runCommand(mh::Command::BackgroundSound, mh::Trigger::MenuItem); }},
+        });
+    figures.plainTextPass = whole[0];
+    figures.documentInfo = whole[1];
+    figures.backgroundSoundCheck = whole[2];
+}
+
+void EditorBench::measureMouse(const Repeats& repeats, PageFigures& figures)
+{
+    // Ten megabytes of the page selected (all of a smaller page) in both
+    // edits; then the pointer moves over the text with no button held.
+    mh::FreeSpace* fs = m_window->freeSpace();
+    const qint64 pageBytes = QFile(m_chosenPath).size();
+    const int length = fs->textLength();
+    const int selected = pageBytes <= kTooltipSelectionBytes
+                             ? length
+                             : int(qint64(length) * kTooltipSelectionBytes / pageBytes);
+    fs->setSelStart(0);
+    fs->setSelLength(selected);
+    QTextCursor floorSelection(m_floorEdit->document());
+    floorSelection.setPosition(qMin(selected, m_floorEdit->document()->characterCount() - 1),
+                               QTextCursor::KeepAnchor);
+    m_floorEdit->setTextCursor(floorSelection);
+    settle();
+
+    QWidget* viewport = fs->viewport();
+    QWidget* floorViewport = m_floorEdit->viewport();
+    const QPoint spots[] = {viewport->rect().center(), viewport->rect().center() + QPoint(7, 3)};
+    int turn = 0;
+    // Not in turn with the bare edit: its move walks every block of its page
+    // and would leave the caches cold for the editor's.
+    figures.tooltip =
+        measure(repeats.command, {{}, [&] { sendMouseMove(viewport, spots[turn++ % 2]); }});
+    figures.mouseMoveFloor =
+        measure(repeats.command, {{}, [&] { sendMouseMove(floorViewport, spots[turn++ % 2]); }});
+
+    const std::vector<Timing> clicks = measureInterleaved(
+        repeats.command, {
+                             {{}, [&] { sendClick(floorViewport, spots[turn % 2]); }},
+                             {{}, [&] { sendClick(viewport, spots[turn++ % 2]); }},
+                         });
+    figures.clickFloor = clicks[0];
+    figures.click = clicks[1];
+}
+
+void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    mh::main* window = m_window.get();
+    fs->setFocus();
+    fs->setSelStart(fs->textLength() / 2);
+    settle();
+
+    auto command = [window](mh::Command c) {
+        return [window, c] { window->runCommand(c, mh::Trigger::MenuItem); };
+    };
+    figures.typedCharacter =
+        measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
+    figures.enter =
+        measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_Return, QStringLiteral("\r")); }});
+    figures.directInsertion = measure(repeats.command, {{}, command(mh::Command::HorizontalRule)});
+    figures.wrap =
+        measure(repeats.command, {[fs] { selectWordsToWrap(*fs); }, command(mh::Command::Bold)});
+}
+
+void EditorBench::measureQueries(const Repeats& repeats, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    const int length = fs->textLength();
+    const int middle = length / 2;
+    fs->setSelStart(middle);
+    fs->setSelLength(kShortSelection);
+    settle();
+    const int batch = 200;
+    figures.caretQuery = measureBatched(
+        repeats.query, batch, [fs] { g_sink = g_sink + fs->SelStart() + fs->SelLength(); });
+    figures.qtBlockNumber = measureBatched(
+        repeats.query, batch, [fs] { g_sink = g_sink + fs->textCursor().blockNumber(); });
+    figures.shortSelText =
+        measureBatched(repeats.query, batch, [fs] { g_sink = g_sink + fs->SelText().size(); });
+    figures.qtSelectedText = measureBatched(
+        repeats.query, batch, [fs] { g_sink = g_sink + fs->textCursor().selectedText().size(); });
+
+    // A selection set a few lines from the caret, as commands set them, then
+    // one set across the page, which scrolls the view each time.
+    bool toggle = false;
+    auto selectAlternately = [fs, &toggle](int first, int second) {
+        return [fs, &toggle, first, second] {
+            toggle = !toggle;
+            fs->setSelStart(toggle ? first : second);
+            fs->setSelLength(kShortSelection);
+        };
+    };
+    const int lineAway = qMin(length, middle + 120);
+    figures.selectionSet =
+        measureBatched(repeats.query, batch, selectAlternately(middle, lineAway));
+    const int near = length / 3;
+    const int far = length - length / 4;
+    figures.selectionJump = measureBatched(repeats.query, batch, selectAlternately(near, far));
+
+    // The same two cursor moves with Qt's own positions, known beforehand.
+    fs->setSelStart(near);
+    const int nearQt = fs->textCursor().position();
+    fs->setSelStart(far);
+    const int farQt = fs->textCursor().position();
+    const int endQt = fs->document()->characterCount() - 1;
+    figures.selectionJumpFloor = measureBatched(repeats.query, batch, [&] {
+        toggle = !toggle;
+        QTextCursor cursor = fs->textCursor();
+        const int at = toggle ? nearQt : farQt;
+        cursor.setPosition(at);
+        fs->setTextCursor(cursor);
+        cursor.setPosition(qMin(endQt, at + kShortSelection), QTextCursor::KeepAnchor);
+        fs->setTextCursor(cursor);
+    });
+    settle();
+}
+
+} // namespace bench

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "stopwatch.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QPlainTextEdit;
+
+namespace mh
+{
+class main;
+}
+
+namespace bench
+{
+
+// How often each measure runs on one page.
+struct Repeats {
+    int wholePage; // open, save and the whole-text commands
+    int command;   // a key, a command or a mouse event, with the painting it causes
+    int query;     // samples of the caret and selection queries
+};
+
+// The pieces a save is made of, each timed alone, to show where its time goes.
+struct SaveParts {
+    Timing text;        // FreeSpace::Text(): the page with CR LF
+    Timing rawText;     // the document's own text, U+2029 between lines
+    Timing encode;      // iconv to code page 932
+    Timing decode;      // iconv back, as a save that checks its bytes does
+    Timing compare;     // the decoded text against the page
+    Timing write;       // the bytes to a file
+    Timing writeSynced; // the same, then fdatasync
+};
+
+// Every figure taken on one page. A floor is the least the platform can do
+// for the same work, measured in the same run, in turn with the editor.
+struct PageFigures {
+    Timing open, openFloor;
+    Timing save, saveFloor;
+    Timing documentInfo, backgroundSoundCheck, plainTextPass;
+    Timing typedCharacter, enter, directInsertion, wrap;
+    Timing tooltip, mouseMoveFloor;
+    Timing click, clickFloor;
+    Timing caretQuery, qtBlockNumber, shortSelText, qtSelectedText;
+    Timing selectionSet, selectionJump, selectionJumpFloor;
+    std::optional<SaveParts> saveParts;
+};
+
+// The editor's main window and a bare text edit beside it, with every place
+// that would wait for a person answered at once.
+class EditorBench
+{
+public:
+    EditorBench();
+    ~EditorBench();
+    EditorBench(const EditorBench&) = delete;
+    EditorBench& operator=(const EditorBench&) = delete;
+
+    // Measures everything on the page stored (in code page 932) at path; the
+    // parts of a save too when asked. Scratch files go beside the page.
+    PageFigures measurePage(const QString& path, const Repeats& repeats, bool withSaveParts);
+
+private:
+    void measureOpen(const QString& path, const Repeats& repeats, PageFigures& figures);
+    void measureSave(const QString& path, const Repeats& repeats, PageFigures& figures);
+    SaveParts measureSaveParts(const QString& path, const Repeats& repeats);
+    void measureWholeText(const Repeats& repeats, PageFigures& figures);
+    void measureMouse(const Repeats& repeats, PageFigures& figures);
+    void measureCommands(const Repeats& repeats, PageFigures& figures);
+    void measureQueries(const Repeats& repeats, PageFigures& figures);
+
+    std::unique_ptr<mh::main> m_window;
+    std::unique_ptr<QPlainTextEdit> m_floorEdit;
+    QString m_chosenPath;
+};
+
+} // namespace bench

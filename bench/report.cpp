@@ -1,0 +1,245 @@
+#include "report.h"
+
+#include "bench_options.h"
+
+#include <QFile>
+#include <QSysInfo>
+#include <QThread>
+
+#include <functional>
+
+namespace bench
+{
+
+namespace
+{
+constexpr qint64 kLargePage = 10 * 1024 * 1024;
+
+// A time in a form that reads well from microseconds to seconds.
+QString duration(double ms)
+{
+    if (ms < 1)
+        return QStringLiteral("%1 µs").arg(ms * 1000, 0, 'f', ms < 0.01 ? 2 : 1);
+    if (ms < 1000)
+        return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 10 ? 2 : 1);
+    return QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2);
+}
+
+QString ratioText(double ratio)
+{
+    if (ratio > 0 && ratio < 0.01)
+        return QStringLiteral("< 0.01×");
+    return QStringLiteral("%1×").arg(ratio, 0, 'f', 2);
+}
+
+// The goal and whether the ratio meets it; "–" for a measure shown only for
+// comparison.
+QString verdict(double ratio, double goal)
+{
+    if (goal <= 0)
+        return QStringLiteral("–");
+    return QStringLiteral("≤ %1×: %2")
+        .arg(goal, 0, 'f', 1)
+        .arg(ratio <= goal ? QStringLiteral("holds") : QStringLiteral("**misses**"));
+}
+
+QString cpuName()
+{
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (line.startsWith("model name"))
+                return QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
+        }
+    }
+    return QStringLiteral("unknown processor");
+}
+
+// A measure set beside the platform's floor for the same work on the same
+// page; a goal of 0 shows the pair for comparison only.
+struct FloorMeasure {
+    const char* name;
+    const char* floorName;
+    std::function<Timing(const PageFigures&)> editor;
+    std::function<Timing(const PageFigures&)> floor;
+    double goal;
+};
+
+// A measure that must cost on the largest page what it costs on the smallest;
+// a goal of 0 marks one shown for comparison only.
+struct FlatMeasure {
+    const char* name;
+    std::function<Timing(const PageFigures&)> editor;
+    double goal = 1.5;
+};
+
+const QList<FloorMeasure>& floorMeasures()
+{
+    static const QList<FloorMeasure> measures = {
+        {"Open (FileOpen, dialog answered)", "read, decode 932, setPlainText",
+         [](const PageFigures& f) { return f.open; },
+         [](const PageFigures& f) { return f.openFloor; }, 1.3},
+        {"Save (savCmd to the page's path)", "toPlainText, encode 932, write",
+         [](const PageFigures& f) { return f.save; },
+         [](const PageFigures& f) { return f.saveFloor; }, 1.3},
+        {"Document information", "one toPlainText",
+         [](const PageFigures& f) { return f.documentInfo; },
+         [](const PageFigures& f) { return f.plainTextPass; }, 2.0},
+        {"Background sound check", "one toPlainText",
+         [](const PageFigures& f) { return f.backgroundSoundCheck; },
+         [](const PageFigures& f) { return f.plainTextPass; }, 2.0},
+        {"Mouse move, no button, 10 MB selected", "the same move on the bare edit",
+         [](const PageFigures& f) { return f.tooltip; },
+         [](const PageFigures& f) { return f.mouseMoveFloor; }, 0},
+        {"Click (press and release)", "the same click on the bare edit",
+         [](const PageFigures& f) { return f.click; },
+         [](const PageFigures& f) { return f.clickFloor; }, 0},
+        {"setSelStart + setSelLength across the page", "two setTextCursor, same jump",
+         [](const PageFigures& f) { return f.selectionJump; },
+         [](const PageFigures& f) { return f.selectionJumpFloor; }, 0},
+    };
+    return measures;
+}
+
+const QList<FlatMeasure>& flatMeasures()
+{
+    static const QList<FlatMeasure> measures = {
+        {"Typed character (caret mid-page)", [](const PageFigures& f) { return f.typedCharacter; }},
+        {"Enter (\\<BR\\> and a break)", [](const PageFigures& f) { return f.enter; }},
+        {"Direct insertion (\\<HR\\>)", [](const PageFigures& f) { return f.directInsertion; }},
+        {"Wrap 10 characters in \\<B\\>", [](const PageFigures& f) { return f.wrap; }},
+        {"Mouse move, 10 MB selected (tag tooltip)",
+         [](const PageFigures& f) { return f.tooltip; }},
+        {"SelStart + SelLength", [](const PageFigures& f) { return f.caretQuery; }},
+        {"(Qt alone) QTextCursor::blockNumber",
+         [](const PageFigures& f) { return f.qtBlockNumber; }, 0},
+        {"setSelStart + setSelLength near the caret",
+         [](const PageFigures& f) { return f.selectionSet; }},
+        {"SelText of 20 characters", [](const PageFigures& f) { return f.shortSelText; }},
+        {"(Qt alone) QTextCursor::selectedText",
+         [](const PageFigures& f) { return f.qtSelectedText; }, 0},
+    };
+    return measures;
+}
+
+double ratioOf(const Timing& editor, const Timing& floor)
+{
+    return floor.median > 0 ? editor.median / floor.median : 0;
+}
+
+double memoryRatio(const PageResult& result)
+{
+    return result.floorMemory.openedKb > 0
+               ? double(result.editorMemory.openedKb) / double(result.floorMemory.openedKb)
+               : 0;
+}
+
+QString megabytes(qint64 kb)
+{
+    return kb < 0 ? QStringLiteral("?") : QStringLiteral("%1 MB").arg(double(kb) / 1024, 0, 'f', 1);
+}
+} // namespace
+
+QString markdownReport(const QList<PageResult>& results)
+{
+    QString out;
+    out += QStringLiteral("Machine: %1, %2 cores, %3; Qt %4, offscreen platform.\n\n")
+               .arg(cpuName())
+               .arg(QThread::idealThreadCount())
+               .arg(QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
+    out += QStringLiteral("Times are medians; the floor runs in turn with the editor on the same "
+                          "page. Goals against the floor are judged from 10 MB up.\n\n");
+
+    out += QStringLiteral("| Work | Page | Editor | Floor | Floor does | Ratio | Goal |\n");
+    out += QStringLiteral("|---|---|---|---|---|---|---|\n");
+    for (const FloorMeasure& m : floorMeasures()) {
+        for (const PageResult& r : results) {
+            const double ratio = ratioOf(m.editor(r.figures), m.floor(r.figures));
+            out +=
+                QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                    .arg(QString::fromUtf8(m.name), sizeName(r.bytes),
+                         duration(m.editor(r.figures).median), duration(m.floor(r.figures).median),
+                         QString::fromUtf8(m.floorName), ratioText(ratio),
+                         r.bytes >= kLargePage ? verdict(ratio, m.goal) : QStringLiteral("–"));
+        }
+    }
+
+    if (results.size() >= 2) {
+        const PageResult& small = results.front();
+        const PageResult& large = results.back();
+        out += QStringLiteral("\n| Work |");
+        for (const PageResult& r : results)
+            out += QStringLiteral(" %1 |").arg(sizeName(r.bytes));
+        out += QStringLiteral(" %1 / %2 | Goal |\n|---|")
+                   .arg(sizeName(large.bytes), sizeName(small.bytes));
+        for (int i = 0; i < results.size() + 2; ++i)
+            out += QStringLiteral("---|");
+        out += QLatin1Char('\n');
+        for (const FlatMeasure& m : flatMeasures()) {
+            out += QStringLiteral("| %1 |").arg(QString::fromUtf8(m.name));
+            for (const PageResult& r : results)
+                out += QStringLiteral(" %1 |").arg(duration(m.editor(r.figures).median));
+            const double ratio = ratioOf(m.editor(large.figures), m.editor(small.figures));
+            out += QStringLiteral(" %1 | %2 |\n").arg(ratioText(ratio), verdict(ratio, m.goal));
+        }
+    }
+
+    out +=
+        QStringLiteral("\n| Page | Editor idle | Editor after opening | Floor idle | Floor after "
+                       "opening | Ratio | Goal |\n|---|---|---|---|---|---|---|\n");
+    for (const PageResult& r : results) {
+        const double ratio = memoryRatio(r);
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                   .arg(sizeName(r.bytes), megabytes(r.editorMemory.idleKb),
+                        megabytes(r.editorMemory.openedKb), megabytes(r.floorMemory.idleKb),
+                        megabytes(r.floorMemory.openedKb), ratioText(ratio),
+                        r.bytes == results.back().bytes && r.bytes >= kLargePage
+                            ? verdict(ratio, 1.3)
+                            : QStringLiteral("–"));
+    }
+    for (const PageResult& r : results) {
+        if (!r.figures.saveParts)
+            continue;
+        const SaveParts& p = *r.figures.saveParts;
+        out += QStringLiteral("\nWhere a save's time goes, %1 page (the editor's save: %2; the "
+                              "floor's: %3):\n\n| Part | Time |\n|---|---|\n")
+                   .arg(sizeName(r.bytes), duration(r.figures.save.median),
+                        duration(r.figures.saveFloor.median));
+        const std::pair<const char*, Timing> rows[] = {
+            {"FreeSpace::Text(), the page with CR LF", p.text},
+            {"toRawText, the document's own text", p.rawText},
+            {"toPlainText", r.figures.plainTextPass},
+            {"encode 932 (iconv)", p.encode},
+            {"decode 932 (iconv), to check the bytes", p.decode},
+            {"compare the decoded text with the page", p.compare},
+            {"write", p.write},
+            {"write, then fdatasync", p.writeSynced},
+        };
+        for (const auto& [name, timing] : rows)
+            out += QStringLiteral("| %1 | %2 |\n")
+                       .arg(QString::fromUtf8(name), duration(timing.median));
+    }
+    return out;
+}
+
+bool allGoalsHold(const QList<PageResult>& results)
+{
+    bool hold = true;
+    for (const PageResult& r : results) {
+        if (r.bytes < kLargePage)
+            continue;
+        for (const FloorMeasure& m : floorMeasures())
+            hold =
+                hold && (m.goal <= 0 || ratioOf(m.editor(r.figures), m.floor(r.figures)) <= m.goal);
+    }
+    if (results.size() >= 2) {
+        for (const FlatMeasure& m : flatMeasures())
+            hold = hold && (m.goal <= 0 || ratioOf(m.editor(results.back().figures),
+                                                   m.editor(results.front().figures)) <= m.goal);
+        if (results.back().bytes >= kLargePage)
+            hold = hold && memoryRatio(results.back()) <= 1.3;
+    }
+    return hold;
+}
+
+} // namespace bench
