@@ -1,5 +1,7 @@
 #include "shell/free_space.h"
 
+#include "shell/html_highlighter.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -26,7 +28,41 @@ FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         if (removed > 0 || added > 0)
             emit Change();
+        // Typing a page past the limit turns the colours off, once the edit
+        // is done with the document.
+        if (added > 0 && isHighlighting() && document()->characterCount() > kHighlightLimit)
+            QMetaObject::invokeMethod(
+                this, [this] { fitHighlighting(document()->characterCount()); },
+                Qt::QueuedConnection);
     });
+    m_highlighter = new HtmlHighlighter(this);
+    m_highlighter->useColoursFor(palette().color(QPalette::Base));
+    fitHighlighting(document()->characterCount());
+}
+
+void FreeSpace::setSyntaxHighlighting(bool on)
+{
+    m_highlightingWanted = on;
+    fitHighlighting(document()->characterCount());
+}
+
+bool FreeSpace::isHighlighting() const
+{
+    return m_highlighter->document() != nullptr;
+}
+
+void FreeSpace::fitHighlighting(qsizetype length)
+{
+    const bool wanted = m_highlightingWanted && length <= kHighlightLimit;
+    if (wanted != isHighlighting())
+        m_highlighter->setDocument(wanted ? document() : nullptr);
+}
+
+void FreeSpace::changeEvent(QEvent* e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        m_highlighter->useColoursFor(palette().color(QPalette::Base));
 }
 
 QString FreeSpace::toDocumentText(const QString& text)
@@ -75,7 +111,12 @@ void FreeSpace::setText(const QString& text)
 {
     const QString converted = documentForm(text);
     const int before = document()->characterCount();
+    // A page over the limit must not be coloured line by line while it is
+    // being assigned: the highlighter goes first, and comes back after.
+    if (converted.size() > kHighlightLimit)
+        fitHighlighting(converted.size());
     setPlainText(converted);
+    fitHighlighting(converted.size());
     // Assigning the text always counts as a change, even when the page was
     // empty and stays empty.
     if (before <= 1 && converted.isEmpty())

@@ -7,6 +7,8 @@
 namespace mh
 {
 
+class HtmlHighlighter;
+
 // The editing area. It speaks the language of a classic text box: the text and
 // the selection are read and written with CR LF line breaks, positions count
 // each CR LF as two characters, and the events Change, KeyPress, Click and
@@ -44,6 +46,13 @@ public:
     // it is, without a copy.
     static QString toDocumentText(const QString& text);
 
+    // HTML colouring, on by default. Pages longer than kHighlightLimit
+    // characters are shown plain, so large pages stay as fast as plain text.
+    static constexpr int kHighlightLimit = 5 * 1024 * 1024;
+    void setSyntaxHighlighting(bool on);
+    bool isHighlighting() const;
+    HtmlHighlighter* highlighter() const { return m_highlighter; }
+
     // How often the costly paths ran, for tests that pin which path an
     // operation takes.
     struct CostCounters {
@@ -67,6 +76,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     int toQtPosition(int position) const;
@@ -74,7 +84,12 @@ private:
     bool isWindowShortcut(const QKeyEvent* e) const;
     QString documentForm(const QString& text);
 
+    // Attaches or detaches the highlighter for a page of the given length.
+    void fitHighlighting(qsizetype length);
+
     QList<QKeySequence> m_windowShortcuts;
+    HtmlHighlighter* m_highlighter;
+    bool m_highlightingWanted = true;
     mutable CostCounters m_costs;
 };
 
