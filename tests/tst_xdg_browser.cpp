@@ -1,10 +1,12 @@
 // Choosing the web browser for the preview from the desktop's associations.
+#include "shell/shell_execute.h"
 #include "shell/xdg_mime.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace mh;
 
@@ -88,6 +90,39 @@ private slots:
                  (QStringList{"mine.desktop", "sys.desktop"}));
     }
 
+    // The preview itself: the page goes to the browser the desktop names, as
+    // one argument, never through a shell and never to this editor.
+    void previewStartsTheBrowser()
+    {
+        FakeDesktop d;
+        const QString marker = d.root.filePath("opened.txt");
+        const QString script = d.root.filePath("browser.sh");
+        write(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.out\"\nmv \"$0.out\" '" +
+                          marker.toUtf8() + "'\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        d.entry("markhollow.desktop", "markhollow %f");
+        d.entry("web.desktop", script.toUtf8() + " %u");
+        d.mimeapps("[Default Applications]\ntext/html=markhollow.desktop\n"
+                   "x-scheme-handler/http=web.desktop\n");
+        qputenv("XDG_CONFIG_HOME", d.root.filePath("config").toUtf8());
+        qputenv("XDG_CONFIG_DIRS", d.root.filePath("none").toUtf8());
+        qputenv("XDG_DATA_HOME", d.root.filePath("data").toUtf8());
+        qputenv("XDG_DATA_DIRS", d.root.filePath("system").toUtf8());
+
+        const QString page = d.root.filePath("my page;$(x).htm");
+        QVERIFY(toolkit::ShellExecute(nullptr, "open", page, QString(), QString(),
+                                      toolkit::SW_SHOWNORMAL));
+        QTRY_VERIFY(QFile::exists(marker));
+        QFile opened(marker);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(QUrl(QString::fromUtf8(opened.readAll())).toLocalFile(), page);
+
+        // Only the editor registered: nothing is started, nothing reported.
+        d.mimeapps("[Default Applications]\ntext/html=markhollow.desktop\n");
+        QVERIFY(!toolkit::ShellExecute(nullptr, "open", page, QString(), QString(),
+                                       toolkit::SW_SHOWNORMAL));
+    }
+
     void execLinesSplitWithoutAShell_data()
     {
         QTest::addColumn<QString>("exec");
@@ -112,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(XdgBrowserTest)
+QTEST_GUILESS_MAIN(XdgBrowserTest)
 #include "tst_xdg_browser.moc"
