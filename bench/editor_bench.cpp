@@ -1,5 +1,8 @@
 #include "editor_bench.h"
 
+#include "files/document_codec.h"
+#include "files/round_trip_table.h"
+
 #include "platform_floor.h"
 
 #include "shell/command_table.h"
@@ -174,19 +177,23 @@ SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repe
     mh::FreeSpace* fs = m_window->freeSpace();
     const QString scratch = path + QStringLiteral(".part.htm");
     const QString text = fs->Text();
+    const QString raw = fs->document()->toRawText();
     const QByteArray bytes = encodeCodePage(text);
-    const QString decoded = decodeCodePage(bytes);
+    const mh::RoundTripTable* table = mh::RoundTripTable::of(mh::TextEncoding::ShiftJis);
     SaveParts parts;
     const int samples = repeats.wholePage;
-    parts.text = measure(samples, {{}, [fs] { g_sink = g_sink + fs->Text().size(); }});
     parts.rawText =
         measure(samples, {{}, [fs] { g_sink = g_sink + fs->document()->toRawText().size(); }});
+    parts.encodePage = measure(
+        samples, {{}, [&raw] { g_sink = g_sink + mh::encodeParagraphs(raw).bytes.size(); }});
     parts.encode =
         measure(samples, {{}, [&text] { g_sink = g_sink + encodeCodePage(text).size(); }});
-    parts.decode =
-        measure(samples, {{}, [&bytes] { g_sink = g_sink + decodeCodePage(bytes).size(); }});
-    parts.compare =
-        measure(samples, {{}, [&text, &decoded] { g_sink = g_sink + (text == decoded); }});
+    parts.check = measure(samples, {{}, [&raw, table] {
+                                        g_sink = g_sink + table->firstLoss(
+                                                              reinterpret_cast<const char16_t*>(
+                                                                  raw.utf16()),
+                                                              raw.size(), u'\u2029');
+                                    }});
     const std::vector<Timing> writes =
         measureInterleaved(samples, {
                                         {{}, [&] { writeBytes(scratch, bytes, false); }},

@@ -25,11 +25,10 @@ struct Repeats {
 
 // The pieces a save is made of, each timed alone, to show where its time goes.
 struct SaveParts {
-    Timing text;        // FreeSpace::Text(): the page with CR LF
     Timing rawText;     // the document's own text, U+2029 between lines
-    Timing encode;      // iconv to code page 932
-    Timing decode;      // iconv back, as a save that checks its bytes does
-    Timing compare;     // the decoded text against the page
+    Timing encodePage;  // encodeParagraphs: the bytes of the file, checked
+    Timing encode;      // one iconv call to code page 932 over the page with CR LF
+    Timing check;       // the scan that proves every character reads back
     Timing write;       // the bytes to a file
     Timing writeSynced; // the same, then fdatasync
 };

@@ -206,12 +206,11 @@ QString markdownReport(const QList<PageResult>& results)
                    .arg(sizeName(r.bytes), duration(r.figures.save.median),
                         duration(r.figures.saveFloor.median));
         const std::pair<const char*, Timing> rows[] = {
-            {"FreeSpace::Text(), the page with CR LF", p.text},
+            {"toPlainText (the floor's text)", r.figures.plainTextPass},
             {"toRawText, the document's own text", p.rawText},
-            {"toPlainText", r.figures.plainTextPass},
-            {"encode 932 (iconv)", p.encode},
-            {"decode 932 (iconv), to check the bytes", p.decode},
-            {"compare the decoded text with the page", p.compare},
+            {"encode 932, one iconv call (the floor's encoding)", p.encode},
+            {"the editor's encoding: line by line, checked", p.encodePage},
+            {"of it, the check that every character reads back", p.check},
             {"write", p.write},
             {"write, then fdatasync", p.writeSynced},
         };

@@ -2,9 +2,12 @@
 // the read-back check, without a window.
 #include "files/document_codec.h"
 #include "files/encoding_detection.h"
+#include "files/iconv_converter.h"
 
 #include <QFile>
 #include <QTest>
+
+#include <optional>
 
 using namespace mh;
 
@@ -29,6 +32,50 @@ PageFormat format(TextEncoding encoding, bool mark, LineEnding ending)
     result.byteOrderMark = mark;
     result.lineEnding = ending;
     return result;
+}
+
+// The editing area's own form of a page: U+2029 between the lines. Empty
+// when the page has a lone CR or LF, which that form cannot hold.
+QString asParagraphs(const QString& text)
+{
+    QString paragraphs = text;
+    paragraphs.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
+    if (paragraphs.contains(QLatin1Char('\r')) || paragraphs.contains(QLatin1Char('\n')))
+        return QString();
+    return paragraphs;
+}
+
+// Converts with iconv alone, all or nothing: the test's own judge of what an
+// encoding does, apart from the codec.
+std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& input)
+{
+    IconvConverter converter(to, from);
+    if (!converter.isValid())
+        return std::nullopt;
+    QByteArray output(input.size() * 4 + 16, Qt::Uninitialized);
+    const char* in = input.constData();
+    size_t inLeft = size_t(input.size());
+    char* out = output.data();
+    size_t outLeft = size_t(output.size());
+    if (converter.convert(in, inLeft, out, outLeft) == kIconvFailed || inLeft != 0)
+        return std::nullopt;
+    output.truncate(out - output.constData());
+    return output;
+}
+
+QByteArray unitsOf(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// Whether the text, encoded and decoded again by iconv, is the same text.
+bool readsBack(const QString& text, TextEncoding encoding)
+{
+    const auto bytes = convert(iconvName(encoding), iconvTextName(), unitsOf(text));
+    if (!bytes)
+        return false;
+    const auto back = convert(iconvTextName(), iconvName(encoding), *bytes);
+    return back && *back == unitsOf(text);
 }
 
 constexpr auto SJIS = TextEncoding::ShiftJis;
@@ -307,6 +354,10 @@ private slots:
         const EncodedDocument encoded = encodeDocument(text, format(encoding, mark, ending));
         QVERIFY(!encoded.error);
         QCOMPARE(encoded.bytes, bytes);
+        const EncodedDocument fromParagraphs =
+            encodeParagraphs(asParagraphs(text), format(encoding, mark, ending));
+        QVERIFY(!fromParagraphs.error);
+        QCOMPARE(fromParagraphs.bytes, bytes);
     }
 
     void refusesWhatDoesNotReadBack_data()
@@ -351,6 +402,68 @@ private slots:
         QCOMPARE(encoded.error->line, line);
         QCOMPARE(encoded.error->column, column);
         QCOMPARE(uint(encoded.error->character), character);
+        // The editing area's form names the same place.
+        const EncodedDocument fromParagraphs =
+            encodeParagraphs(asParagraphs(text), format(encoding, false, ending));
+        QVERIFY(fromParagraphs.error);
+        QVERIFY(fromParagraphs.bytes.isEmpty());
+        QCOMPARE(fromParagraphs.error->position, encoded.error->position);
+        QCOMPARE(fromParagraphs.error->line, line);
+        QCOMPARE(fromParagraphs.error->column, column);
+        QCOMPARE(uint(fromParagraphs.error->character), character);
+    }
+
+    // The save judges each character on its own: a character is refused
+    // exactly when iconv does not read it back as itself, and a page of every
+    // character that is kept reads back whole, which shows that neighbours
+    // never change how a character reads.
+    void keepsExactlyTheCharactersThatReadBack_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("Shift_JIS") << SJIS;
+        QTest::newRow("EUC-JP") << EUC;
+        QTest::newRow("UTF-8") << UTF8;
+    }
+    void keepsExactlyTheCharactersThatReadBack()
+    {
+        QFETCH(TextEncoding, encoding);
+        const PageFormat noBreak = [&] {
+            PageFormat f = format(encoding, false, CRLF);
+            f.finalLineBreak = false;
+            return f;
+        }();
+        QString kept;
+        int refused = 0;
+        for (char32_t code = 0; code < 0x10000; ++code) {
+            const QChar unit = QChar(char16_t(code));
+            if (unit.isSurrogate())
+                continue;
+            const QString one(unit);
+            const bool isRefused = encodeDocument(one, noBreak).error.has_value();
+            if (isRefused == readsBack(one, encoding))
+                QFAIL(qPrintable(QStringLiteral("U+%1 is judged wrongly")
+                                     .arg(uint(code), 4, 16, QLatin1Char('0'))));
+            if (isRefused)
+                ++refused;
+            // Line breaks go between the lines, and U+2029 is the editing
+            // area's own separator.
+            else if (code != '\r' && code != '\n' && code != 0x2029)
+                kept += unit;
+            if (code % 64 == 63)
+                kept += QStringLiteral("\r\n");
+        }
+        // Pairs go whole through UTF-8.
+        if (encoding == UTF8)
+            kept += QStringLiteral("😀𠀋");
+        QVERIFY(refused > 0 || encoding == UTF8);
+        const EncodedDocument encoded = encodeDocument(kept, noBreak);
+        QVERIFY(!encoded.error);
+        const auto back = convert(iconvTextName(), iconvName(encoding), encoded.bytes);
+        QVERIFY(back);
+        QVERIFY(*back == unitsOf(kept));
+        const EncodedDocument fromParagraphs = encodeParagraphs(asParagraphs(kept), noBreak);
+        QVERIFY(!fromParagraphs.error);
+        QVERIFY(fromParagraphs.bytes == encoded.bytes);
     }
 
     void undecodableBytes_data()

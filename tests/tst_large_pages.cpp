@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(fs.textLength(), length + added - (replaces ? selected.size() : 0));
     }
 
-    void saveBuildsTheTextOnceAndOpenConvertsNothing()
+    void saveAndOpenNeverBuildOrConvertTheText()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("large.htm"));
@@ -138,7 +138,7 @@ private slots:
         f.window().setTag(path);
         const int builds = fs.costCounters().textBuilds;
         f.click("savCmd");
-        QCOMPARE(fs.costCounters().textBuilds, builds + 1);
+        QCOMPARE(fs.costCounters().textBuilds, builds);
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), page.toLatin1() + "\r\n");
@@ -150,7 +150,7 @@ private slots:
         f.trigger("mnuFileOpen");
         QCOMPARE(f.doc().Kas(), QString());
         QCOMPARE(fs.costCounters().breakConversions, conversions);
-        QCOMPARE(fs.costCounters().textBuilds, builds + 1);
+        QCOMPARE(fs.costCounters().textBuilds, builds);
         QCOMPARE(fs.Text(), page);
     }
 

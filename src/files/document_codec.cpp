@@ -3,11 +3,11 @@
 #include "files/encoding_detection.h"
 #include "files/iconv_converter.h"
 #include "files/line_endings.h"
+#include "files/round_trip_table.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace mh
 {
@@ -25,9 +25,12 @@ size_t maxBytesPerUnit(TextEncoding encoding)
     return encoding == TextEncoding::ShiftJis ? 2 : 3;
 }
 
+constexpr char16_t kParagraphSeparator = u'\u2029';
+
 // The line that holds the unit at position: CR LF, a lone CR and a lone LF
-// each end one.
-template <typename Unit> qsizetype lineAt(const Unit* data, qsizetype size, qsizetype position)
+// each end one, and so does U+2029 where it separates the lines.
+template <typename Unit>
+qsizetype lineAt(const Unit* data, qsizetype size, qsizetype position, bool paragraphs = false)
 {
     qsizetype line = 1;
     for (qsizetype i = 0; i < position; ++i) {
@@ -35,24 +38,34 @@ template <typename Unit> qsizetype lineAt(const Unit* data, qsizetype size, qsiz
             ++line;
         else if (data[i] == Unit('\r') && (i + 1 >= size || data[i + 1] != Unit('\n')))
             ++line;
+        else if (paragraphs && char32_t(data[i]) == kParagraphSeparator)
+            ++line;
     }
     return line;
 }
 
 // Where the line that holds position starts.
-qsizetype lineStart(const char16_t* units, qsizetype position)
+qsizetype lineStart(const char16_t* units, qsizetype position, bool paragraphs)
 {
-    while (position > 0 && units[position - 1] != u'\n' && units[position - 1] != u'\r')
+    while (position > 0) {
+        const char16_t before = units[position - 1];
+        if (before == u'\n' || before == u'\r' || (paragraphs && before == kParagraphSeparator))
+            break;
         --position;
+    }
     return position;
 }
 
-const char16_t* unitsOf(const QString& text)
+const char16_t* unitsOf(QStringView text)
 {
     return reinterpret_cast<const char16_t*>(text.utf16());
 }
 
-CodecError characterError(const QString& text, qsizetype position, TextEncoding encoding)
+// The character at position, for a message. With paragraphs, the text has
+// U+2029 between its lines, and the position is given as in the page's own
+// form, where each of them is CR LF.
+CodecError characterError(QStringView text, qsizetype position, TextEncoding encoding,
+                          bool paragraphs = false)
 {
     const char16_t* units = unitsOf(text);
     const qsizetype size = text.size();
@@ -62,11 +75,11 @@ CodecError characterError(const QString& text, qsizetype position, TextEncoding 
         --position;
     CodecError error;
     error.encoding = encoding;
-    error.position = position;
-    error.line = lineAt(units, size, position);
+    error.line = lineAt(units, size, position, paragraphs);
+    error.position = paragraphs ? position + error.line - 1 : position;
     // A pair of surrogates is one character of the line.
     qsizetype column = 1;
-    for (qsizetype i = lineStart(units, position); i < position; ++i) {
+    for (qsizetype i = lineStart(units, position, paragraphs); i < position; ++i) {
         if (!(QChar::isLowSurrogate(units[i]) && i > 0 && QChar::isHighSurrogate(units[i - 1])))
             ++column;
     }
@@ -117,43 +130,6 @@ CodecError converterMissing(TextEncoding encoding)
     return error;
 }
 
-// Decodes the encoder's own bytes chunk by chunk and compares them with the
-// text: iconv maps some characters to a look-alike without an error (U+00A5
-// becomes 5C, which reads back as a backslash). Returns where the text and
-// its read-back part ways, if they do.
-std::optional<qsizetype> firstDifference(TextEncoding encoding, const char* bytes, size_t size,
-                                         const QString& text)
-{
-    IconvConverter decoder(iconvTextName(), iconvName(encoding));
-    if (!decoder.isValid())
-        return 0;
-    const char16_t* expected = unitsOf(text);
-    const qsizetype expectedSize = text.size();
-    char16_t chunk[8192];
-    const char* in = bytes;
-    size_t inLeft = size;
-    qsizetype compared = 0;
-    for (;;) {
-        char* out = reinterpret_cast<char*>(chunk);
-        size_t outLeft = sizeof chunk;
-        const size_t status = decoder.convert(in, inLeft, out, outLeft);
-        const bool chunkFull = status == kIconvFailed && errno == E2BIG;
-        const qsizetype produced = qsizetype(reinterpret_cast<char16_t*>(out) - chunk);
-        const qsizetype comparable = std::min(produced, expectedSize - compared);
-        const auto [got, want] = std::mismatch(chunk, chunk + comparable, expected + compared);
-        if (got != chunk + comparable || comparable < produced)
-            return compared + (got - chunk);
-        compared += produced;
-        if (status == kIconvFailed && !chunkFull)
-            return compared;
-        if (!chunkFull)
-            break;
-    }
-    if (compared != expectedSize)
-        return compared;
-    return std::nullopt;
-}
-
 // Decodes code page 932 or EUC-JP; every character of both is one UTF-16
 // unit of at least one byte.
 std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding encoding,
@@ -177,50 +153,84 @@ std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding 
     return std::nullopt;
 }
 
-} // namespace
-
-EncodedDocument encodeDocument(const QString& text, const PageFormat& format)
+// Encodes the text in one call of the converter or, with paragraphs, a call
+// for each line with the format's line break written between them.
+EncodedDocument encode(QStringView text, const PageFormat& format, bool paragraphs)
 {
     EncodedDocument result;
     const TextEncoding encoding = format.encoding;
     IconvConverter encoder(iconvName(encoding), iconvTextName());
-    if (!encoder.isValid()) {
+    const RoundTripTable* table = RoundTripTable::of(encoding);
+    if (!encoder.isValid() || !table) {
         result.error = converterMissing(encoding);
         return result;
     }
     const qsizetype head =
         encoding == TextEncoding::Utf8 && format.byteOrderMark ? kByteOrderMarkSize : 0;
+    // A separator is one unit and its line break at most two bytes.
     const size_t capacity = size_t(text.size()) * maxBytesPerUnit(encoding);
     // Room for the mark, the text and the closing CR LF.
     result.bytes.resize(head + qsizetype(capacity) + 2);
     char* const body = result.bytes.data() + head;
     std::copy(kByteOrderMark, kByteOrderMark + head, result.bytes.data());
+    const bool crLf = format.lineEnding == LineEnding::CrLf;
 
-    const char* begin = reinterpret_cast<const char*>(text.utf16());
-    const char* in = begin;
-    size_t inLeft = size_t(text.size()) * 2;
+    const char* const begin = reinterpret_cast<const char*>(text.utf16());
     char* out = body;
     size_t outLeft = capacity;
-    if (encoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype to = paragraphs ? text.indexOf(QChar(kParagraphSeparator), from) : -1;
+        if (to < 0)
+            to = text.size();
+        const char* in = begin + from * 2;
+        size_t inLeft = size_t(to - from) * 2;
+        if (encoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
+            result.bytes.clear();
+            result.error = characterError(text, qsizetype(in - begin) / 2, encoding, paragraphs);
+            return result;
+        }
+        if (to == text.size())
+            break;
+        if (crLf) {
+            *out++ = '\r';
+            --outLeft;
+        }
+        *out++ = '\n';
+        --outLeft;
+        from = to + 1;
+    }
+    // The converter maps a few characters to a look-alike without an error
+    // (U+00A5 becomes 5C, which reads back as a backslash).
+    const qsizetype loss = table->firstLoss(unitsOf(text), text.size(),
+                                            paragraphs ? kParagraphSeparator : u'\n');
+    if (loss >= 0) {
         result.bytes.clear();
-        result.error = characterError(text, qsizetype(in - begin) / 2, encoding);
+        result.error = characterError(text, loss, encoding, paragraphs);
         return result;
     }
-    qsizetype written = qsizetype(capacity - outLeft);
-    if (const auto difference = firstDifference(encoding, body, size_t(written), text)) {
-        result.bytes.clear();
-        result.error = characterError(text, *difference, encoding);
-        return result;
-    }
-    if (format.lineEnding == LineEnding::Lf)
+    qsizetype written = qsizetype(out - body);
+    if (!paragraphs && !crLf)
         written = crLfToLf(body, written);
     if (format.finalLineBreak) {
-        if (format.lineEnding == LineEnding::CrLf)
+        if (crLf)
             body[written++] = '\r';
         body[written++] = '\n';
     }
     result.bytes.truncate(head + written);
     return result;
+}
+
+} // namespace
+
+EncodedDocument encodeDocument(const QString& text, const PageFormat& format)
+{
+    return encode(text, format, false);
+}
+
+EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format)
+{
+    return encode(text, format, true);
 }
 
 DecodedDocument decodeDocument(const QByteArray& bytes)

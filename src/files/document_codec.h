@@ -43,6 +43,11 @@ struct DecodedDocument {
 // an error, never a substitute.
 EncodedDocument encodeDocument(const QString& text, const PageFormat& format = PageFormat());
 
+// The same from the editing area's own form of the page, with U+2029 between
+// its lines: each separator is written as the format's line break, and an
+// error's position counts it as the two units of a CR LF.
+EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format = PageFormat());
+
 // The file's bytes as page text, with the format they were found in. The
 // encoding is detected (see detectEncoding); the page is the lines of the
 // file joined with CR LF, so the break that ends the last line is not part of

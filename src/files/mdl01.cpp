@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextDocument>
 
 namespace mh::mdl01
 {
@@ -44,8 +45,10 @@ bool SaveWithOverwriteCheck(Document& document, const QString& path)
 
 bool WriteDocument(Document& document, const QString& path)
 {
+    // The editing area's own text, its lines separated by U+2029: the page
+    // is not built a second time with CR LF only to be encoded.
     const EncodedDocument encoded =
-        encodeDocument(document.freeSpace()->Text(), document.pageFormat());
+        encodeParagraphs(document.freeSpace()->document()->toRawText(), document.pageFormat());
     if (encoded.error) {
         toolkit::MsgBox(unencodableMessage(path, *encoded.error), toolkit::Exclamation);
         return false;

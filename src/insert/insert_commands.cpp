@@ -80,18 +80,33 @@ void InsertCommands::bind(CommandBindings& bindings)
             bindings.bind(command, [this, command] { insertDirectly(command); });
         }
     }
-    bindings.bind(Command::Hyperlink, [this] { showHyperlink(); });
-    bindings.bind(Command::Anchor, [this] { showAnchor(); });
+    // These menu items run their tool buttons' handlers, which give the focus
+    // to the editing area first; the form area and split frame items leave
+    // it alone, and only their buttons move it.
+    bindings.bind(Command::Hyperlink, [this] {
+        freeSpace()->setFocus();
+        showHyperlink();
+    });
+    bindings.bind(Command::Anchor, [this] {
+        freeSpace()->setFocus();
+        showAnchor();
+    });
     bindings.bind(Command::BackgroundSound, [this] { insertBackgroundSound(); });
     bindings.bind(Command::SplitFrame, [this] { splitFrame(); });
-    bindings.bind(Command::Image,
-                  [this] { toolkit::showModal(new Imagefrm(freeSpace(), window())); });
-    bindings.bind(Command::AlertScript,
-                  [this] { toolkit::showModal(new frmMakeAlert(freeSpace(), window())); });
+    bindings.bind(Command::Image, [this] {
+        freeSpace()->setFocus();
+        toolkit::showModal(new Imagefrm(freeSpace(), window()));
+    });
+    bindings.bind(Command::AlertScript, [this] {
+        freeSpace()->setFocus();
+        toolkit::showModal(new frmMakeAlert(freeSpace(), window()));
+    });
     bindings.bind(Command::FormArea,
                   [this] { toolkit::showModal(new FormArea(freeSpace(), window())); });
-    bindings.bind(Command::InlineFrame,
-                  [this] { toolkit::showModal(new IFramefrm(freeSpace(), window())); });
+    bindings.bind(Command::InlineFrame, [this] {
+        freeSpace()->setFocus();
+        toolkit::showModal(new IFramefrm(freeSpace(), window()));
+    });
 }
 
 void InsertCommands::insertDirectly(Command command)
