@@ -182,6 +182,36 @@ private slots:
                                        : bytes + (own.lineEnding == LineEnding::Lf ? "\n" : "\r\n"));
     }
 
+    // A page that came from a file without a final break, and has since been
+    // given one at its end, must not lose it: the file then needs the
+    // closing break after it, or the page reads back one line shorter.
+    void pageEndingInABreakReadsBackWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<LineEnding>("ending");
+        QTest::newRow("a line and a break") << QStringLiteral("abc\r\n") << CRLF;
+        QTest::newRow("an empty line at the end, LF") << QStringLiteral("a\r\nb\r\n") << LF;
+        QTest::newRow("only a break") << QStringLiteral("\r\n") << CRLF;
+        QTest::newRow("two breaks") << QStringLiteral("x\r\n\r\n") << CRLF;
+    }
+    void pageEndingInABreakReadsBackWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(LineEnding, ending);
+        PageFormat noFinalBreak = format(SJIS, false, ending);
+        noFinalBreak.finalLineBreak = false;
+        for (const EncodedDocument& encoded :
+             {encodeDocument(text, noFinalBreak),
+              encodeParagraphs(asParagraphs(text), noFinalBreak)}) {
+            QVERIFY(!encoded.error);
+            const DecodedDocument decoded = decodeDocument(encoded.bytes);
+            QCOMPARE(decoded.text, text);
+            QCOMPARE(decoded.format.lineEnding, ending);
+            // Saved again, the same file.
+            QCOMPARE(encodeDocument(decoded.text, decoded.format).bytes, encoded.bytes);
+        }
+    }
+
     void detectionOrder_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -449,7 +479,7 @@ private slots:
             // area's own separator.
             else if (code != '\r' && code != '\n' && code != 0x2029)
                 kept += unit;
-            if (code % 64 == 63)
+            if (code % 64 == 63 && code != 0xFFFF)
                 kept += QStringLiteral("\r\n");
         }
         // Pairs go whole through UTF-8.

@@ -18,13 +18,20 @@ void describeCommandLine(QCommandLineParser& parser)
 }
 
 // --help and --version answer without a display, so they need no windows.
+// Short options may come together ("-hv"), as the parser takes them.
 bool onlyAsksForInformation(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
-            if (std::strcmp(argv[i], option) == 0)
+        const char* argument = argv[i];
+        // After "--" every argument is a file, however it is spelt.
+        if (std::strcmp(argument, "--") == 0)
+            return false;
+        for (const char* option : {"--help", "--help-all", "--version"}) {
+            if (std::strcmp(argument, option) == 0)
                 return true;
         }
+        if (argument[0] == '-' && argument[1] != '-' && std::strpbrk(argument + 1, "hv?"))
+            return true;
     }
     return false;
 }
@@ -43,6 +50,10 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     describeCommandLine(parser);
     parser.process(*app);
+    // Options the first look took for a request of information, that the
+    // parser did not answer, leave nothing to show windows with.
+    if (!qobject_cast<QApplication*>(app.get()))
+        parser.showHelp(2);
 
     const QStringList files = parser.positionalArguments();
     const QString file = files.isEmpty() ? QString() : files.first();

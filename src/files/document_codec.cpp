@@ -212,7 +212,12 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
     qsizetype written = qsizetype(out - body);
     if (!paragraphs && !crLf)
         written = crLfToLf(body, written);
-    if (format.finalLineBreak) {
+    // A page that ends with a line break needs the closing one after it even
+    // when its file had none, or reading the file back loses its last line.
+    const bool endsWithBreak =
+        !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r' ||
+                            (paragraphs && text.back() == QChar(kParagraphSeparator)));
+    if (format.finalLineBreak || endsWithBreak) {
         if (crLf)
             body[written++] = '\r';
         body[written++] = '\n';

@@ -24,7 +24,8 @@ struct PageFormat {
     TextEncoding encoding = TextEncoding::ShiftJis;
     bool byteOrderMark = false; // only a UTF-8 file has one
     LineEnding lineEnding = LineEnding::CrLf;
-    // A file from elsewhere may end without a break; it is saved back so.
+    // A file from elsewhere may end without a break; it is saved back so,
+    // unless the page itself now ends with a line break.
     bool finalLineBreak = true;
 };
 

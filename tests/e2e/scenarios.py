@@ -186,7 +186,9 @@ def open_through_the_dialog(s, shots):
     question = s.wait_window(QUESTION)
     s.focus(question)
     s.key("alt+n")
-    dialog = other_window(s, {window}, "the open dialog")
+    # The question may still be on the screen for a moment after its answer.
+    s.wait_no_window_id(question)
+    dialog = other_window(s, {window, question}, "the open dialog")
     s.focus(dialog)
     s.type("name.htm")
     s.key("Return")
