@@ -1,7 +1,7 @@
 #include "editor_bench.h"
 
 #include "files/document_codec.h"
-#include "files/round_trip_table.h"
+#include "files/file_io.h"
 
 #include "platform_floor.h"
 
@@ -179,7 +179,6 @@ SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repe
     const QString text = fs->Text();
     const QString raw = fs->document()->toRawText();
     const QByteArray bytes = encodeCodePage(text);
-    const mh::RoundTripTable* table = mh::RoundTripTable::of(mh::TextEncoding::ShiftJis);
     SaveParts parts;
     const int samples = repeats.wholePage;
     parts.rawText =
@@ -188,19 +187,15 @@ SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repe
         samples, {{}, [&raw] { g_sink = g_sink + mh::encodeParagraphs(raw).bytes.size(); }});
     parts.encode =
         measure(samples, {{}, [&text] { g_sink = g_sink + encodeCodePage(text).size(); }});
-    parts.check = measure(samples, {{}, [&raw, table] {
-                                        g_sink = g_sink + table->firstLoss(
-                                                              reinterpret_cast<const char16_t*>(
-                                                                  raw.utf16()),
-                                                              raw.size(), u'\u2029');
-                                    }});
     const std::vector<Timing> writes =
         measureInterleaved(samples, {
                                         {{}, [&] { writeBytes(scratch, bytes, false); }},
                                         {{}, [&] { writeBytes(scratch, bytes, true); }},
+                                        {{}, [&] { mh::replaceFile(scratch, bytes); }},
                                     });
     parts.write = writes[0];
     parts.writeSynced = writes[1];
+    parts.replace = writes[2];
     QFile::remove(scratch);
     return parts;
 }

@@ -26,11 +26,11 @@ struct Repeats {
 // The pieces a save is made of, each timed alone, to show where its time goes.
 struct SaveParts {
     Timing rawText;     // the document's own text, U+2029 between lines
-    Timing encodePage;  // encodeParagraphs: the bytes of the file, checked
+    Timing encodePage;  // encodeParagraphs: the bytes of the file, from the table
     Timing encode;      // one iconv call to code page 932 over the page with CR LF
-    Timing check;       // the scan that proves every character reads back
     Timing write;       // the bytes to a file
     Timing writeSynced; // the same, then fdatasync
+    Timing replace;     // replaceFile: a temporary file, written, synced, renamed over
 };
 
 // Every figure taken on one page. A floor is the least the platform can do

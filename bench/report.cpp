@@ -209,10 +209,10 @@ QString markdownReport(const QList<PageResult>& results)
             {"toPlainText (the floor's text)", r.figures.plainTextPass},
             {"toRawText, the document's own text", p.rawText},
             {"encode 932, one iconv call (the floor's encoding)", p.encode},
-            {"the editor's encoding: line by line, checked", p.encodePage},
-            {"of it, the check that every character reads back", p.check},
+            {"the editor's encoding: a table of characters that read back", p.encodePage},
             {"write", p.write},
             {"write, then fdatasync", p.writeSynced},
+            {"replaceFile: temporary file, write, fdatasync, rename", p.replace},
         };
         for (const auto& [name, timing] : rows)
             out += QStringLiteral("| %1 | %2 |\n")

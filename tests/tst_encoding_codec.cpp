@@ -488,6 +488,11 @@ private slots:
         QVERIFY(refused > 0 || encoding == UTF8);
         const EncodedDocument encoded = encodeDocument(kept, noBreak);
         QVERIFY(!encoded.error);
+        // The bytes are the converter's own for the whole page...
+        const auto direct = convert(iconvName(encoding), iconvTextName(), unitsOf(kept));
+        QVERIFY(direct);
+        QVERIFY(*direct == encoded.bytes);
+        // ...and they read back as the page.
         const auto back = convert(iconvTextName(), iconvName(encoding), encoded.bytes);
         QVERIFY(back);
         QVERIFY(*back == unitsOf(kept));

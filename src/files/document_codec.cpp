@@ -153,60 +153,70 @@ std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding 
     return std::nullopt;
 }
 
-// Encodes the text in one call of the converter or, with paragraphs, a call
-// for each line with the format's line break written between them.
+// Writes a character outside the BMP as UTF-8.
+char* writeUtf8Pair(char* out, char16_t high, char16_t low)
+{
+    const char32_t code = QChar::surrogateToUcs4(high, low);
+    *out++ = char(0xF0 | (code >> 18));
+    *out++ = char(0x80 | ((code >> 12) & 0x3F));
+    *out++ = char(0x80 | ((code >> 6) & 0x3F));
+    *out++ = char(0x80 | (code & 0x3F));
+    return out;
+}
+
+// Encodes the text character by character from the encoding's table, which
+// holds only characters that read back as themselves: a character the
+// encoding lacks, or one the converter would turn into a look-alike (U+00A5
+// into 5C, which reads back as a backslash), stops the encoding where it
+// stands. With paragraphs, each U+2029 is written as the format's line break.
 EncodedDocument encode(QStringView text, const PageFormat& format, bool paragraphs)
 {
     EncodedDocument result;
     const TextEncoding encoding = format.encoding;
-    IconvConverter encoder(iconvName(encoding), iconvTextName());
     const RoundTripTable* table = RoundTripTable::of(encoding);
-    if (!encoder.isValid() || !table) {
+    if (!table) {
         result.error = converterMissing(encoding);
         return result;
     }
     const qsizetype head =
         encoding == TextEncoding::Utf8 && format.byteOrderMark ? kByteOrderMarkSize : 0;
     // A separator is one unit and its line break at most two bytes.
-    const size_t capacity = size_t(text.size()) * maxBytesPerUnit(encoding);
+    const qsizetype capacity = text.size() * qsizetype(maxBytesPerUnit(encoding));
     // Room for the mark, the text and the closing CR LF.
-    result.bytes.resize(head + qsizetype(capacity) + 2);
+    result.bytes.resize(head + capacity + 2);
     char* const body = result.bytes.data() + head;
     std::copy(kByteOrderMark, kByteOrderMark + head, result.bytes.data());
     const bool crLf = format.lineEnding == LineEnding::CrLf;
 
-    const char* const begin = reinterpret_cast<const char*>(text.utf16());
+    const char16_t* const units = unitsOf(text);
+    const qsizetype size = text.size();
     char* out = body;
-    size_t outLeft = capacity;
-    qsizetype from = 0;
-    for (;;) {
-        qsizetype to = paragraphs ? text.indexOf(QChar(kParagraphSeparator), from) : -1;
-        if (to < 0)
-            to = text.size();
-        const char* in = begin + from * 2;
-        size_t inLeft = size_t(to - from) * 2;
-        if (encoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
-            result.bytes.clear();
-            result.error = characterError(text, qsizetype(in - begin) / 2, encoding, paragraphs);
-            return result;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        const RoundTripTable::Bytes& bytes = table->bytesOf(unit);
+        if (bytes.size == 1) {
+            *out++ = bytes.bytes[0];
+            continue;
         }
-        if (to == text.size())
-            break;
-        if (crLf) {
-            *out++ = '\r';
-            --outLeft;
+        // UTF-8 has a form of U+2029 of its own; here it separates lines.
+        if (paragraphs && unit == kParagraphSeparator) {
+            if (crLf)
+                *out++ = '\r';
+            *out++ = '\n';
+            continue;
         }
-        *out++ = '\n';
-        --outLeft;
-        from = to + 1;
-    }
-    // The converter maps a few characters to a look-alike without an error
-    // (U+00A5 becomes 5C, which reads back as a backslash).
-    const qsizetype loss = table->firstLoss(unitsOf(text), text.size(),
-                                            paragraphs ? kParagraphSeparator : u'\n');
-    if (loss >= 0) {
+        if (bytes.size != 0) {
+            out = std::copy(bytes.bytes, bytes.bytes + bytes.size, out);
+            continue;
+        }
+        if (encoding == TextEncoding::Utf8 && QChar::isHighSurrogate(unit) && i + 1 < size &&
+            QChar::isLowSurrogate(units[i + 1])) {
+            out = writeUtf8Pair(out, unit, units[i + 1]);
+            ++i;
+            continue;
+        }
         result.bytes.clear();
-        result.error = characterError(text, loss, encoding, paragraphs);
+        result.error = characterError(text, i, encoding, paragraphs);
         return result;
     }
     qsizetype written = qsizetype(out - body);
@@ -215,8 +225,8 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
     // A page that ends with a line break needs the closing one after it even
     // when its file had none, or reading the file back loses its last line.
     const bool endsWithBreak =
-        !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r' ||
-                            (paragraphs && text.back() == QChar(kParagraphSeparator)));
+        size > 0 && (units[size - 1] == u'\n' || units[size - 1] == u'\r' ||
+                     (paragraphs && units[size - 1] == kParagraphSeparator));
     if (format.finalLineBreak || endsWithBreak) {
         if (crLf)
             body[written++] = '\r';

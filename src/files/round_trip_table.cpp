@@ -4,10 +4,13 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace mh
 {
 
 RoundTripTable::RoundTripTable(TextEncoding encoding)
+    : m_bytes(std::make_unique<std::array<Bytes, 0x10000>>())
 {
     IconvConverter encoder(iconvName(encoding), iconvTextName());
     IconvConverter decoder(iconvTextName(), iconvName(encoding));
@@ -25,16 +28,21 @@ RoundTripTable::RoundTripTable(TextEncoding encoding)
         size_t outLeft = sizeof bytes;
         if (encoder.convert(in, inLeft, out, outLeft) == kIconvFailed || inLeft != 0)
             continue;
+        const size_t size = size_t(out - bytes);
         char16_t back[4];
         const char* bytesIn = bytes;
-        size_t bytesLeft = size_t(out - bytes);
+        size_t bytesLeft = size;
         char* backOut = reinterpret_cast<char*>(back);
         size_t backLeft = sizeof back;
         if (decoder.convert(bytesIn, bytesLeft, backOut, backLeft) == kIconvFailed ||
             bytesLeft != 0)
             continue;
         const bool one = backOut == reinterpret_cast<char*>(back + 1);
-        m_survives[unit] = one && back[0] == unit;
+        if (!one || back[0] != unit || size == 0 || size > sizeof(Bytes::bytes))
+            continue;
+        Bytes& entry = (*m_bytes)[unit];
+        entry.size = std::uint8_t(size);
+        std::copy(bytes, bytes + size, entry.bytes);
     }
 }
 
@@ -61,17 +69,6 @@ const RoundTripTable* RoundTripTable::of(TextEncoding encoding)
     }
     }
     return table && table->m_valid ? table : nullptr;
-}
-
-qsizetype RoundTripTable::firstLoss(const char16_t* units, qsizetype size,
-                                    char16_t separator) const
-{
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (!m_survives[unit] && unit != separator && !QChar::isSurrogate(unit))
-            return i;
-    }
-    return -1;
 }
 
 } // namespace mh

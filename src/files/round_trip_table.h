@@ -2,36 +2,42 @@
 
 #include "files/page_format.h"
 
-#include <bitset>
+#include <array>
+#include <cstdint>
+#include <memory>
 
 namespace mh
 {
 
-// Which characters of the BMP read back as themselves once encoded: each
-// UTF-16 unit that is not a surrogate is encoded alone and its bytes decoded
-// again. The encodings in use are stateless and their byte sequences never
-// run into one another, so a text survives the round trip exactly when each
-// of its characters does; checking a page is one scan of it. Surrogates are
-// left to the encoder: code page 932 and EUC-JP refuse them, and the UTF-8
-// encoder takes a pair and refuses a lone one.
+// The bytes of each character of the BMP in an encoding, for the characters
+// that read back as themselves: each UTF-16 unit that is not a surrogate is
+// encoded alone by the converter and its bytes decoded again. The encodings
+// in use are stateless and their byte sequences never run into one another,
+// so a text survives the round trip exactly when each of its characters
+// does, and its bytes are the bytes of its characters one after another:
+// encoding a page is one pass of table lookups. Surrogates are not in the
+// table: code page 932 and EUC-JP have no character outside the BMP, and
+// UTF-8 writes a pair by its own rule.
 class RoundTripTable
 {
 public:
+    struct Bytes {
+        std::uint8_t size = 0; // 0: the character has no byte form that reads back
+        char bytes[3] = {};
+    };
+
     // The table of an encoding, built from the converter on first use; null
     // when the converter is missing.
     static const RoundTripTable* of(TextEncoding encoding);
 
-    bool survives(char16_t unit) const { return m_survives[unit]; }
-
-    // The first unit of the text that is neither a surrogate, nor the given
-    // separator, nor a character that survives; -1 when there is none.
-    qsizetype firstLoss(const char16_t* units, qsizetype size, char16_t separator) const;
+    const Bytes& bytesOf(char16_t unit) const { return (*m_bytes)[unit]; }
+    bool survives(char16_t unit) const { return bytesOf(unit).size != 0; }
 
 private:
     explicit RoundTripTable(TextEncoding encoding);
 
     bool m_valid = false;
-    std::bitset<0x10000> m_survives;
+    std::unique_ptr<std::array<Bytes, 0x10000>> m_bytes;
 };
 
 } // namespace mh
