@@ -14,7 +14,8 @@
 
 using namespace mh;
 
-namespace {
+namespace
+{
 QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));

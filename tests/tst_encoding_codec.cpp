@@ -178,8 +178,8 @@ private slots:
         PageFormat own = decoded.format;
         own.finalLineBreak = true;
         const QByteArray withBreak = encodeDocument(text, own).bytes;
-        QCOMPARE(withBreak, finalBreak ? bytes
-                                       : bytes + (own.lineEnding == LineEnding::Lf ? "\n" : "\r\n"));
+        QCOMPARE(withBreak,
+                 finalBreak ? bytes : bytes + (own.lineEnding == LineEnding::Lf ? "\n" : "\r\n"));
     }
 
     // A page that came from a file without a final break, and has since been

@@ -9,7 +9,8 @@
 
 using namespace mh;
 
-namespace {
+namespace
+{
 // The foreground colour the layout gives the character at column of line.
 QColor colourAt(FreeSpace& text, int line, int column)
 {

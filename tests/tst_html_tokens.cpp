@@ -7,7 +7,8 @@ using namespace mh;
 
 Q_DECLARE_METATYPE(QList<HtmlSpan>)
 
-namespace {
+namespace
+{
 constexpr auto Tag = HtmlToken::TagName;
 constexpr auto Attr = HtmlToken::AttributeName;
 constexpr auto Value = HtmlToken::AttributeValue;
@@ -36,14 +37,14 @@ private slots:
             << "<B>x</B>" << QList<HtmlSpan>{{Tag, 1, 1}, {Tag, 6, 1}};
         QTest::newRow("quoted and bare values")
             << "<IMG SRC='a b.gif' BORDER=0 ALT=\"x\">"
-            << QList<HtmlSpan>{{Tag, 1, 3},   {Attr, 5, 3},   {Value, 9, 9},
-                               {Attr, 19, 6}, {Value, 26, 1}, {Attr, 28, 3}, {Value, 32, 3}};
+            << QList<HtmlSpan>{{Tag, 1, 3},    {Attr, 5, 3},  {Value, 9, 9}, {Attr, 19, 6},
+                               {Value, 26, 1}, {Attr, 28, 3}, {Value, 32, 3}};
         QTest::newRow("comment") << "a<!-- c -->b" << QList<HtmlSpan>{{Comment, 1, 10}};
-        QTest::newRow("references")
-            << "&amp; &#38; &#x26; & &bogus"
-            << QList<HtmlSpan>{{Ref, 0, 5}, {Ref, 6, 5}, {Ref, 12, 6}};
+        QTest::newRow("references") << "&amp; &#38; &#x26; & &bogus"
+                                    << QList<HtmlSpan>{{Ref, 0, 5}, {Ref, 6, 5}, {Ref, 12, 6}};
         QTest::newRow("a lone angle bracket is text") << "a < b" << QList<HtmlSpan>{};
-        QTest::newRow("doctype") << "<!DOCTYPE html>" << QList<HtmlSpan>{{Tag, 2, 7}, {Attr, 10, 4}};
+        QTest::newRow("doctype") << "<!DOCTYPE html>"
+                                 << QList<HtmlSpan>{{Tag, 2, 7}, {Attr, 10, 4}};
     }
     void linesSplitIntoSpans()
     {

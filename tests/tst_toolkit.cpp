@@ -17,7 +17,8 @@
 
 using namespace mh;
 
-namespace {
+namespace
+{
 // Runs check() on the message box once it is up, then presses the button.
 void whenMessageBoxShows(std::function<void(QMessageBox*)> act)
 {
@@ -69,9 +70,11 @@ private slots:
             title = box->windowTitle();
             text = box->text();
             shownIcon = box->icon();
-            const auto map = QList<QPair<QMessageBox::StandardButton, QString>>{
-                {QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"},
-                {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancel"}};
+            const auto map =
+                QList<QPair<QMessageBox::StandardButton, QString>>{{QMessageBox::Yes, "Yes"},
+                                                                   {QMessageBox::No, "No"},
+                                                                   {QMessageBox::Ok, "OK"},
+                                                                   {QMessageBox::Cancel, "Cancel"}};
             QAbstractButton* toPress = nullptr;
             for (const auto& [button, name] : map) {
                 if (QAbstractButton* b = box->button(button)) {
@@ -169,8 +172,8 @@ private slots:
         record.lStructSize = kOpenFileNameSize;
         record.lpstrFile = QString(256, QChar(u'\0'));
         record.nMaxFile = 256;
-        record.lpstrFilter = QStringLiteral("HTM File(*.htm)") + QChar(u'\0') + "*.htm" +
-                             QChar(u'\0');
+        record.lpstrFilter =
+            QStringLiteral("HTM File(*.htm)") + QChar(u'\0') + "*.htm" + QChar(u'\0');
         QCOMPARE(toolkit::GetSaveFileNameA(record), result);
         QCOMPARE(seams.fileDialogs.size(), 1);
         QCOMPARE(seams.fileDialogs[0].kind, toolkit::FileDialogKind::Save);

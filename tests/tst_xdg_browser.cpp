@@ -10,7 +10,8 @@
 
 using namespace mh;
 
-namespace {
+namespace
+{
 void write(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -33,7 +34,10 @@ struct FakeDesktop {
         write(root.filePath(QStringLiteral("%1/applications/%2").arg(where, id)),
               "[Desktop Entry]\nType=Application\nName=x\nExec=" + exec + "\n");
     }
-    void mimeapps(const QByteArray& content) { write(root.filePath("config/mimeapps.list"), content); }
+    void mimeapps(const QByteArray& content)
+    {
+        write(root.filePath("config/mimeapps.list"), content);
+    }
 };
 } // namespace
 
@@ -50,7 +54,8 @@ private slots:
                    "x-scheme-handler/http=web.desktop;\n");
         const auto command = xdg::browserCommand("/tmp/a b.htm", "markhollow.desktop", d.dirs);
         QVERIFY(command);
-        QCOMPARE(*command, (QStringList{"/opt/web/bin/web", "--new-window", "file:///tmp/a%20b.htm"}));
+        QCOMPARE(*command,
+                 (QStringList{"/opt/web/bin/web", "--new-window", "file:///tmp/a%20b.htm"}));
     }
 
     void onlyTheEditorRegisteredOpensNothing()

@@ -224,9 +224,8 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
         written = crLfToLf(body, written);
     // A page that ends with a line break needs the closing one after it even
     // when its file had none, or reading the file back loses its last line.
-    const bool endsWithBreak =
-        size > 0 && (units[size - 1] == u'\n' || units[size - 1] == u'\r' ||
-                     (paragraphs && units[size - 1] == kParagraphSeparator));
+    const bool endsWithBreak = size > 0 && (units[size - 1] == u'\n' || units[size - 1] == u'\r' ||
+                                            (paragraphs && units[size - 1] == kParagraphSeparator));
     if (format.finalLineBreak || endsWithBreak) {
         if (crLf)
             body[written++] = '\r';

@@ -1,6 +1,7 @@
 #include "shell/html_highlighter.h"
 
-namespace mh {
+namespace mh
+{
 
 HtmlHighlighter::HtmlHighlighter(QObject* parent) : QSyntaxHighlighter(parent)
 {

@@ -6,7 +6,8 @@
 #include <QTextCharFormat>
 #include <array>
 
-namespace mh {
+namespace mh
+{
 
 // Colours the HTML source in the editing area. It changes only how the text
 // looks, never the text; its colours come from the widget palette, so dark

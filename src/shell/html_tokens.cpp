@@ -1,8 +1,10 @@
 #include "shell/html_tokens.h"
 
-namespace mh {
+namespace mh
+{
 
-namespace {
+namespace
+{
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';

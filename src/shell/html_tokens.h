@@ -3,7 +3,8 @@
 #include <QList>
 #include <QStringView>
 
-namespace mh {
+namespace mh
+{
 
 // The pieces of HTML source that the editing area colours.
 enum class HtmlToken { TagName, AttributeName, AttributeValue, Comment, CharacterReference };
@@ -23,9 +24,9 @@ struct HtmlSpan {
 enum class HtmlLineState : int {
     Text = 0,
     Comment = 1,
-    InTag = 2,             // after the tag name, between attributes
-    InDoubleQuoted = 3,    // inside an attribute value in double quotes
-    InSingleQuoted = 4,    // inside an attribute value in single quotes
+    InTag = 2,          // after the tag name, between attributes
+    InDoubleQuoted = 3, // inside an attribute value in double quotes
+    InSingleQuoted = 4, // inside an attribute value in single quotes
 };
 
 // Splits one line into coloured spans, starting in the given state, and

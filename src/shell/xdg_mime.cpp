@@ -1,15 +1,17 @@
 #include "shell/xdg_mime.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <QUrl>
 
-namespace mh::xdg {
+namespace mh::xdg
+{
 
-namespace {
+namespace
+{
 
 QStringList splitPaths(const QByteArray& value, const QStringList& fallback)
 {
@@ -236,8 +238,8 @@ std::optional<QStringList> commandFor(const QString& desktopId, const QString& u
 std::optional<QStringList> browserCommand(const QString& filePath, const QString& ownDesktopId,
                                           const Dirs& dirs)
 {
-    const QString url = QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(
-        QUrl::FullyEncoded);
+    const QString url =
+        QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded);
     for (const QString& id : handlersFor(QStringLiteral("x-scheme-handler/http"), dirs)) {
         if (auto command = commandFor(id, url, dirs))
             return command;

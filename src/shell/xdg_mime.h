@@ -4,12 +4,13 @@
 #include <QStringList>
 #include <optional>
 
-namespace mh::xdg {
+namespace mh::xdg
+{
 
 // The folders the desktop keeps its associations and application entries in.
 struct Dirs {
-    QStringList config; // $XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS
-    QStringList data;   // $XDG_DATA_HOME, then $XDG_DATA_DIRS
+    QStringList config;   // $XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS
+    QStringList data;     // $XDG_DATA_HOME, then $XDG_DATA_DIRS
     QStringList desktops; // $XDG_CURRENT_DESKTOP, lower-cased, in order
 
     // The folders as the environment gives them, with the standard defaults.
