@@ -97,16 +97,19 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("no") << int(toolkit::IDNO) << true;
-        QTest::newRow("cancel") << int(toolkit::IDCANCEL) << false;
+        QTest::addColumn<bool>("onTheText");
+        QTest::newRow("no") << int(toolkit::IDNO) << true << true;
+        QTest::newRow("no, dropped beside the text") << int(toolkit::IDNO) << true << false;
+        QTest::newRow("cancel") << int(toolkit::IDCANCEL) << false << true;
         // The default page has no path, so Yes asks for one; cancelling that
         // dialog writes nothing and so keeps the page.
-        QTest::newRow("yes, save cancelled") << int(toolkit::IDYES) << false;
+        QTest::newRow("yes, save cancelled") << int(toolkit::IDYES) << false << true;
     }
     void droppedFileAsksThenOpens()
     {
         QFETCH(int, answer);
         QFETCH(bool, opens);
+        QFETCH(bool, onTheText);
         QTemporaryDir dir;
         const QString path = writeFile(dir, "page.htm", kPageBytes);
         WindowFixture f;
@@ -115,8 +118,11 @@ private slots:
         if (answer == toolkit::IDYES)
             seams.choose({std::nullopt});
         std::unique_ptr<QMimeData> data(fileDrag(path));
-        drop(f.text().viewport(), data.get());
-        QCOMPARE(seams.messages.size(), 1);
+        drop(onTheText ? f.text().viewport() : static_cast<QWidget*>(&f.window()), data.get());
+        // The drop ends before anything is asked, so the program the file
+        // came from is not kept waiting.
+        QVERIFY(seams.messages.isEmpty());
+        QTRY_COMPARE(seams.messages.size(), 1);
         QCOMPARE(seams.messages[0].style, 67);
         QCOMPARE(f.text().Text(), opens ? kPageText : defaultPage());
         QCOMPARE(f.doc().Tag(), opens ? path : QString());

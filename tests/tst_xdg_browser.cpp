@@ -114,13 +114,19 @@ private slots:
         qputenv("XDG_DATA_HOME", d.root.filePath("data").toUtf8());
         qputenv("XDG_DATA_DIRS", d.root.filePath("system").toUtf8());
 
-        const QString page = d.root.filePath("my page;$(x).htm");
-        QVERIFY(toolkit::ShellExecute(nullptr, "open", page, QString(), QString(),
-                                      toolkit::SW_SHOWNORMAL));
-        QTRY_VERIFY(QFile::exists(marker));
-        QFile opened(marker);
-        QVERIFY(opened.open(QIODevice::ReadOnly));
-        QCOMPARE(QUrl(QString::fromUtf8(opened.readAll())).toLocalFile(), page);
+        // Every suffix a page may have goes to the browser, not to the
+        // text/html handler.
+        QString page;
+        for (const char* name : {"my page;$(x).htm", "server page.SHTML"}) {
+            page = d.root.filePath(QString::fromUtf8(name));
+            QFile::remove(marker);
+            QVERIFY(toolkit::ShellExecute(nullptr, "open", page, QString(), QString(),
+                                          toolkit::SW_SHOWNORMAL));
+            QTRY_VERIFY(QFile::exists(marker));
+            QFile opened(marker);
+            QVERIFY(opened.open(QIODevice::ReadOnly));
+            QCOMPARE(QUrl(QString::fromUtf8(opened.readAll())).toLocalFile(), page);
+        }
 
         // Only the editor registered: nothing is started, nothing reported.
         d.mimeapps("[Default Applications]\ntext/html=markhollow.desktop\n");

@@ -293,11 +293,19 @@ bool main::acceptsFileDrop(const QMimeData* data) const
 
 void main::openDroppedFile(const QMimeData* data)
 {
+    // The question waits for the user; asked inside the drop, it would keep
+    // the program the file came from waiting for the drop to end. It is asked
+    // once the drop is over.
     const QString path = data->urls().first().toLocalFile();
-    bool cancel = false;
-    m_document->QueryUnload(cancel);
-    if (!cancel)
-        openDocumentAt(*m_document, path);
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            bool cancel = false;
+            m_document->QueryUnload(cancel);
+            if (!cancel)
+                openDocumentAt(*m_document, path);
+        },
+        Qt::QueuedConnection);
 }
 
 void main::dragEnterEvent(QDragEnterEvent* event)

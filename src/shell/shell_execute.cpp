@@ -14,8 +14,14 @@ namespace
 {
 bool isPage(const QString& file)
 {
+    // The suffixes a page is saved under; the desktop would give any of them
+    // to the text/html handler, which may be this editor.
     const QString suffix = QFileInfo(file).suffix().toLower();
-    return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+    for (const char* page : {"htm", "html", "shtml", "xhtml", "xht"}) {
+        if (suffix == QLatin1String(page))
+            return true;
+    }
+    return false;
 }
 
 ShellExecuteRecorder& recorder()
