@@ -12,13 +12,29 @@ MAIN = "^Markhollow 5$"
 QUESTION = "^Markhollow5$"
 
 
+SPLASH_SIZE = "168x63"  # 2520 x 945 twips
+
+
+def splash_window(s):
+    """The program's visible window of the splash's size, if there is one."""
+    out = s.xdotool("search", "--onlyvisible", "--pid", str(s.app.pid), check=False)
+    for w in out.split():
+        geometry = s.xdotool("getwindowgeometry", w, check=False)
+        if f"Geometry: {SPLASH_SIZE}" in geometry:
+            return w
+    return None
+
+
 def start_main(s):
+    """The splash first, then the main window once the splash has gone."""
     started = time.monotonic()
     s.start()
+    splash = wait_for(lambda: splash_window(s), "the splash")
     window = s.wait_window(MAIN)
     elapsed = time.monotonic() - started
     if elapsed < 1.5:
         raise E2EError(f"the main window came after {elapsed:.1f} s, before the splash's time")
+    s.wait_no_window_id(splash)
     s.focus(window)
     return window
 
