@@ -273,6 +273,35 @@ private slots:
         QCOMPARE(fs.SelText(), page.mid(10));
     }
 
+    // The tag tooltip on a mouse move and the tag details look at the
+    // selection only when it is short enough to be a tag: a long one is never
+    // copied, let alone upper-cased.
+    void longSelectionsAreNeverCopiedForTagHelp()
+    {
+        WindowFixture f;
+        Seams seams;
+        FreeSpace& fs = f.text();
+        fs.setText(QStringLiteral("<HTML>") + manyLines(2000));
+        fs.setSelStart(0);
+        fs.setSelLength(fs.textLength() / 2);
+        fs.setToolTip(QStringLiteral("old"));
+        int copies = fs.costCounters().selectionCopies;
+        moveMouseTo(fs, 30);
+        QCOMPARE(fs.toolTip(), QString());
+        seams.answer({toolkit::IDOK});
+        f.trigger("mnuTag");
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(fs.costCounters().selectionCopies, copies);
+
+        // A selection that may be a tag is read: the counter sees it.
+        fs.setSelStart(0);
+        fs.setSelLength(6);
+        copies = fs.costCounters().selectionCopies;
+        moveMouseTo(fs, 30);
+        QVERIFY(!fs.toolTip().isEmpty());
+        QCOMPARE(fs.costCounters().selectionCopies, copies + 1);
+    }
+
     void mouseMovesWithoutAButtonStayOutOfTheTextEdit()
     {
         WindowFixture f;

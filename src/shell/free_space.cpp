@@ -125,6 +125,7 @@ void FreeSpace::setText(const QString& text)
 
 QString FreeSpace::SelText() const
 {
+    ++m_costs.selectionCopies;
     QString selected = textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, kCrLf);
     return selected;

@@ -59,6 +59,7 @@ public:
         int textBuilds = 0;       // Text(): the whole page with CR LF
         int breakConversions = 0; // copies made to turn line separators into breaks
         int baseMouseMoves = 0;   // mouse moves handed to the text edit itself
+        int selectionCopies = 0;  // SelText(): the selection copied out
     };
     const CostCounters& costCounters() const { return m_costs; }
 
