@@ -128,6 +128,20 @@ class Session:
         self.xdotool("windowfocus", "--sync", window)
         time.sleep(0.15)
 
+    def answer(self, box, key, attempts=3, wait=5.0):
+        """Presses key in a message box until the box has gone. Without a window
+        manager, a key sent before the toolkit has taken the focus is lost; an
+        answered box is gone, so a key is never given twice."""
+        for _ in range(attempts):
+            self.focus(box)
+            self.key(key)
+            try:
+                self.wait_no_window_id(box, timeout=wait)
+                return
+            except E2EError:
+                continue
+        raise E2EError(f"the box {box} did not take {key}")
+
     def key(self, *keys):
         self.xdotool("key", "--delay", "40", *keys)
 

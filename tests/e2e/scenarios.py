@@ -119,8 +119,7 @@ def dialogs_through_the_keyboard(s, shots):
     window = start_main(s)
     s.key("ctrl+n")
     question = s.wait_window(QUESTION)
-    s.focus(question)
-    s.key("alt+n")
+    s.answer(question, "alt+n")
     new_page = s.wait_window("^新規作成$")
     s.focus(new_page)
     if shots:
@@ -170,8 +169,7 @@ def dialogs_through_the_keyboard(s, shots):
     s.focus(window)
     s.click_at(window, twips(5040) + 12, menu_bar_height(s, window) + twips(600) + 12)  # fram
     confirm = s.wait_window("^Markhollow$")
-    s.focus(confirm)
-    s.key("alt+y")
+    s.answer(confirm, "alt+y")
     frames = s.wait_window("^分裂フレームの追加$")
     s.focus(frames)
     s.click_at(frames, 4 + 8 + 60, 34 + 38 + 12)    # into Text1
@@ -200,10 +198,7 @@ def open_through_the_dialog(s, shots):
     s.type("zz")
     s.key("ctrl+o")
     question = s.wait_window(QUESTION)
-    s.focus(question)
-    s.key("alt+n")
-    # The question may still be on the screen for a moment after its answer.
-    s.wait_no_window_id(question)
+    s.answer(question, "alt+n")
     dialog = other_window(s, {window, question}, "the open dialog")
     s.focus(dialog)
     s.type("name.htm")
@@ -227,16 +222,14 @@ def closing_a_modified_page(s, shots):
     s.type("abc")
     s.key("alt+BackSpace")
     question = s.wait_window(QUESTION)
-    s.focus(question)
-    s.key("Escape")
+    s.answer(question, "Escape")
     s.wait_no_window(QUESTION)
     if not s.running() or not s.windows(MAIN):
         raise E2EError("Cancel closed the window")
     s.focus(window)
     s.key("alt+BackSpace")
     question = s.wait_window(QUESTION)
-    s.focus(question)
-    s.key("alt+n")
+    s.answer(question, "alt+n")
     code = s.exit_code()
     if code != 0:
         raise E2EError(f"the program exited with {code}")
