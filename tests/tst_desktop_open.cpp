@@ -2,6 +2,7 @@
 #include "shell/default_page.h"
 #include "shell/message_box.h"
 #include "support/seams.h"
+#include "support/test_files.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -19,9 +20,7 @@ namespace
 QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
+    ::writeFile(path, bytes);
     return path;
 }
 

@@ -2,6 +2,7 @@
 // status label, the encoding submenu and the messages of refusals.
 #include "shell/message_box.h"
 #include "support/seams.h"
+#include "support/test_files.h"
 #include "support/window_fixture.h"
 
 #include <QAction>
@@ -15,21 +16,6 @@ using namespace mh;
 
 namespace
 {
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString fixturePath(const QString& name)
 {

@@ -2,6 +2,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/message_box.h"
 #include "support/seams.h"
+#include "support/test_files.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
@@ -19,13 +20,6 @@ namespace
 
 const QString kFixture = QStringLiteral(MH_TEST_DATA "/default_page.htm");
 const QString kMainCaption = QStringLiteral("Markhollow 5");
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
