@@ -13,17 +13,6 @@
 namespace
 {
 
-// Puts "[" + selection + "]" in the editing area with the selection selected
-// and the page clean.
-void selectBetweenBrackets(WindowFixture& f, const QString& selection)
-{
-    f.text().setText(QStringLiteral("[") + selection + QStringLiteral("]"));
-    f.text().setSelStart(1);
-    f.text().setSelLength(selection.size());
-    QCOMPARE(f.text().SelText(), selection);
-    f.doc().setKas(QString());
-}
-
 void setField(QDialog* d, const char* name, const QString& value)
 {
     // A null value leaves the field at its default.
@@ -288,7 +277,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        selectBetweenBrackets(f, selection);
+        f.selectBetweenBrackets(selection);
         seams.onModal([&](QDialog* d) {
             QCOMPARE(control<QLineEdit>(d, "Pat")->text(), QString());
             QCOMPARE(control<QLineEdit>(d, "BorderSize")->text(), QStringLiteral("0"));
@@ -403,7 +392,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        selectBetweenBrackets(f, selection);
+        f.selectBetweenBrackets(selection);
         seams.onModal([&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("BGMサウンドの追加"));
             QCOMPARE(control<QLineEdit>(d, "Text1")->text(), QString());
@@ -464,7 +453,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        selectBetweenBrackets(f, selection);
+        f.selectBetweenBrackets(selection);
         seams.onModal([&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("警告メッセージの追加"));
             if (tick)
@@ -557,7 +546,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        selectBetweenBrackets(f, selection);
+        f.selectBetweenBrackets(selection);
         seams.onModal([&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("フォームタグを使用可能にする"));
             auto* get = control<QRadioButton>(d, "Option1");

@@ -38,17 +38,6 @@ const QList<Row>& rows()
     return table;
 }
 
-// Puts the page "[" + selection + "]" in the editing area with the selection
-// selected (or the caret after "[" when it is empty) and the page clean.
-void selectBetweenBrackets(WindowFixture& f, const QString& selection)
-{
-    f.text().setText(QStringLiteral("[") + selection + QStringLiteral("]"));
-    f.text().setSelStart(1);
-    f.text().setSelLength(selection.size());
-    QCOMPARE(f.text().SelText(), selection);
-    f.doc().setKas(QString());
-}
-
 } // namespace
 
 class DirectInsertionTest : public QObject
@@ -97,7 +86,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        selectBetweenBrackets(f, selection);
+        f.selectBetweenBrackets(selection);
 
         f.trigger(menuItem.constData());
 
@@ -136,7 +125,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        selectBetweenBrackets(f, QStringLiteral("OK"));
+        f.selectBetweenBrackets(QStringLiteral("OK"));
 
         f.click(toolButton.constData());
 

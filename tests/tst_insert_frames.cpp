@@ -54,10 +54,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        f.text().setText(QStringLiteral("[") + selection + QStringLiteral("]"));
-        f.text().setSelStart(1);
-        f.text().setSelLength(selection.size());
-        f.doc().setKas(QString());
+        f.selectBetweenBrackets(selection);
         seams.onModal([&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("挿入型フレームの追加"));
             QCOMPARE(control<QLineEdit>(d, "FSrc")->text(), QStringLiteral("http://"));

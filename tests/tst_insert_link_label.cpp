@@ -99,10 +99,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        f.text().setText(QStringLiteral("[") + selection + QStringLiteral("]"));
-        f.text().setSelStart(1);
-        f.text().setSelLength(selection.size());
-        f.doc().setKas(QString());
+        f.selectBetweenBrackets(selection);
 
         f.click("Command14");
         QPointer<QDialog> d = openDialog(f, "link");
@@ -159,10 +156,7 @@ private slots:
         QFETCH(QString, expected);
         Seams seams;
         WindowFixture f;
-        f.text().setText(QStringLiteral("[") + selection + QStringLiteral("]"));
-        f.text().setSelStart(1);
-        f.text().setSelLength(selection.size());
-        f.doc().setKas(QString());
+        f.selectBetweenBrackets(selection);
 
         f.click("labelEdit");
         QPointer<QDialog> d = openDialog(f, "label");

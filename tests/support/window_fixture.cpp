@@ -40,3 +40,12 @@ void WindowFixture::trigger(const char* menuItem)
     }
     action->trigger();
 }
+
+void WindowFixture::selectBetweenBrackets(const QString& selection)
+{
+    text().setText(QStringLiteral("[") + selection + QStringLiteral("]"));
+    text().setSelStart(1);
+    text().setSelLength(selection.size());
+    QCOMPARE(text().SelText(), selection);
+    doc().setKas(QString());
+}

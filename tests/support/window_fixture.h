@@ -22,6 +22,11 @@ public:
     void click(const char* toolButton);
     void trigger(const char* menuItem);
 
+    // Puts the page "[" + selection + "]" in the editing area with the
+    // selection selected (or the caret after "[" when it is empty) and the
+    // page clean, as an insertion's starting point.
+    void selectBetweenBrackets(const QString& selection);
+
 private:
     std::unique_ptr<mh::main> m_window;
 };
