@@ -1,5 +1,5 @@
 // Encodings and line breaks of page files: detection, decoding, encoding and
-// the read-back check, without a window.
+// the check that every character reads back, without a window.
 #include "files/document_codec.h"
 #include "files/encoding_detection.h"
 #include "files/iconv_converter.h"
@@ -570,8 +570,8 @@ private slots:
 
     void longLfPageComesBack()
     {
-        // Far longer than one chunk of the read-back check, with a break
-        // that grows by a unit on almost every line.
+        // A long page, with a break that grows by a unit on almost every
+        // line, so that positions drift far apart between file and page.
         QByteArray bytes = "\xEF\xBB\xBF";
         for (int i = 0; i < 20000; ++i)
             bytes += QStringLiteral("<p>行 %1 😀 ｶﾅ</p>\n").arg(i).toUtf8();

@@ -81,7 +81,7 @@ private slots:
 
     void longPagesRoundTrip()
     {
-        // Far longer than one chunk of the read-back check.
+        // Many lines of mixed single- and double-byte characters.
         QString text;
         for (int i = 0; i < 5000; ++i)
             text += QStringLiteral("<P>行%1 ｶﾅ～</P>\r\n").arg(i);
@@ -129,7 +129,8 @@ private slots:
 
     void lookAlikeFoundFarIntoTheText()
     {
-        // The read-back check works in chunks; the position must survive them.
+        // Far into the text, after many lines of both widths, the position
+        // and line still name the look-alike.
         const QString text = QString(20000, QLatin1Char('a')) + QStringLiteral("\r\n") +
                              QString(20000, QChar(0x3042)) + QStringLiteral("¥");
         const EncodedDocument encoded = encodeDocument(text);

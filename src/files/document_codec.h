@@ -37,10 +37,11 @@ struct DecodedDocument {
 
 // The page text as the bytes of its file in the given format: the byte-order
 // mark when a UTF-8 page has one, the text with each CR LF written as the
-// format's line break, and one closing line break. Before anything is
-// returned the bytes are decoded again and compared with the text: a
-// character the encoding lacks, or one that would read back as another, is
-// an error, never a substitute.
+// format's line break, and the closing line break when the file had one or
+// the page ends with a break. Every character must read back as itself: one
+// the encoding lacks, or one the converter would write as a look-alike, is
+// an error at its line and column, never a substitute, and no bytes are
+// returned.
 EncodedDocument encodeDocument(const QString& text, const PageFormat& format = PageFormat());
 
 // The same from the editing area's own form of the page, with U+2029 between
