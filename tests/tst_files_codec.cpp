@@ -129,7 +129,7 @@ private slots:
 
     void lookAlikeFoundFarIntoTheText()
     {
-        // Far into the text, after many lines of both widths, the position
+        // Far into the text, after a long line of each width, the position
         // and line still name the look-alike.
         const QString text = QString(20000, QLatin1Char('a')) + QStringLiteral("\r\n") +
                              QString(20000, QChar(0x3042)) + QStringLiteral("¥");
