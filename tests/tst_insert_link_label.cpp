@@ -45,6 +45,26 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The user has left the focus elsewhere in the main window and presses OK:
+// the fragment replaces the selection between the brackets, the caret
+// follows it, the page is modified, the dialog is gone and the focus is back
+// in the editing area.
+void pressOkFromElsewhere(WindowFixture& f, QPointer<QDialog>& d, const char* ok,
+                          const QString& expected)
+{
+    f.window().toolButton(QStringLiteral("newCmd"))->setFocus();
+    QTest::mouseClick(control<QPushButton>(d, ok), Qt::LeftButton);
+
+    QCOMPARE(f.text().Text(), QStringLiteral("[") + expected + QStringLiteral("]"));
+    QCOMPARE(f.text().SelStart(), 1 + expected.size());
+    QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    QVERIFY(!d->isVisible());
+    flushDeletes();
+    QVERIFY(d.isNull());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QCOMPARE(QApplication::focusWidget(), &f.text());
+}
+
 // Selects the first occurrence of word in the page.
 void selectWord(WindowFixture& f, const QString& word)
 {
@@ -117,18 +137,7 @@ private slots:
         if (!target.isNull())
             combo->setEditText(target);
 
-        // The user has left the focus elsewhere in the main window.
-        f.window().toolButton(QStringLiteral("newCmd"))->setFocus();
-        QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
-
-        QCOMPARE(f.text().Text(), QStringLiteral("[") + expected + QStringLiteral("]"));
-        QCOMPARE(f.text().SelStart(), 1 + expected.size());
-        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
-        QVERIFY(!d->isVisible());
-        flushDeletes();
-        QVERIFY(d.isNull());
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-        QCOMPARE(QApplication::focusWidget(), &f.text());
+        pressOkFromElsewhere(f, d, "Command1", expected);
         QVERIFY(seams.modalForms.isEmpty());
     }
 
@@ -166,18 +175,7 @@ private slots:
         if (!name.isNull())
             control<QLineEdit>(d, "Text1")->setText(name);
 
-        // The user has left the focus elsewhere in the main window.
-        f.window().toolButton(QStringLiteral("newCmd"))->setFocus();
-        QTest::mouseClick(control<QPushButton>(d, "ok"), Qt::LeftButton);
-
-        QCOMPARE(f.text().Text(), QStringLiteral("[") + expected + QStringLiteral("]"));
-        QCOMPARE(f.text().SelStart(), 1 + expected.size());
-        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
-        QVERIFY(!d->isVisible());
-        flushDeletes();
-        QVERIFY(d.isNull());
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-        QCOMPARE(QApplication::focusWidget(), &f.text());
+        pressOkFromElsewhere(f, d, "ok", expected);
     }
 
     // The user goes on editing while the dialog is open: OK takes the
