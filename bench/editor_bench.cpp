@@ -5,13 +5,13 @@
 
 #include "platform_floor.h"
 
-#include "shell/command_table.h"
-#include "shell/document.h"
-#include "shell/file_dialogs.h"
-#include "shell/forms.h"
-#include "shell/free_space.h"
-#include "shell/main_window.h"
-#include "shell/message_box.h"
+#include "app/command_table.h"
+#include "editor/document.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/forms.h"
+#include "editor/free_space.h"
+#include "app/main_window.h"
+#include "toolkit/message_box.h"
 
 #include <QApplication>
 #include <QFile>
@@ -89,7 +89,7 @@ EditorBench::EditorBench()
     : m_window(std::make_unique<mh::main>()), m_floorEdit(std::make_unique<QPlainTextEdit>())
 {
     using namespace mh::toolkit;
-    setFileDialogResponder([this](const mh::OPENFILENAME&, FileDialogKind) {
+    setFileDialogResponder([this](const FileRequest&, FileDialogKind) {
         return std::optional<QString>(m_chosenPath);
     });
     setMessageBoxResponder([](const QString&, int, const QString&) { return int(IDOK); });

@@ -3,9 +3,9 @@
 #include "platform_floor.h"
 #include "stopwatch.h"
 
-#include "shell/file_dialogs.h"
-#include "shell/free_space.h"
-#include "shell/main_window.h"
+#include "toolkit/file_dialogs.h"
+#include "editor/free_space.h"
+#include "app/main_window.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,7 +59,7 @@ int reportPeakAfterOpening(Opener opener, const QString& path)
     qint64 idle = -1;
     if (opener == Opener::Editor) {
         mh::toolkit::setFileDialogResponder(
-            [&path](const mh::OPENFILENAME&, mh::toolkit::FileDialogKind) {
+            [&path](const mh::toolkit::FileRequest&, mh::toolkit::FileDialogKind) {
                 return std::optional<QString>(path);
             });
         auto window = std::make_unique<mh::main>();

@@ -1,4 +1,4 @@
-#include "files/colour_list.h"
+#include "toolkit/colour_list.h"
 #include "support/editing_area.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"

@@ -1,4 +1,4 @@
-#include "shell/message_box.h"
+#include "toolkit/message_box.h"
 #include "support/editing_area.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"

@@ -77,14 +77,12 @@ private slots:
         const Seams::FileRequest& request = seams.fileDialogs.first();
         QCOMPARE(request.kind,
                  save ? toolkit::FileDialogKind::Save : toolkit::FileDialogKind::Open);
-        QCOMPARE(request.record.lpstrFile, QStringLiteral("index.htm") + QString(246, nul));
-        QCOMPARE(request.record.nMaxFile, 255u);
-        QCOMPARE(request.record.lpstrFilter,
-                 QStringLiteral("HTML") + nul + QStringLiteral("*.htm") + nul +
-                     QStringLiteral("すべて") + nul + QStringLiteral("*.*") + nul);
-        QCOMPARE(request.record.nFilterIndex, 2u);
-        QCOMPARE(request.record.lpstrTitle, QStringLiteral("開く"));
-        QCOMPARE(request.record.lpstrInitialDir, QStringLiteral("/tmp"));
+        QCOMPARE(request.request.suggestedName, QStringLiteral("index.htm"));
+        QCOMPARE(request.request.filters,
+                 QStringList({QStringLiteral("HTML (*.htm)"), QStringLiteral("すべて (*.*)")}));
+        QCOMPARE(request.request.selectedFilter, 1);
+        QCOMPARE(request.request.title, QStringLiteral("開く"));
+        QCOMPARE(request.request.folder, QStringLiteral("/tmp"));
         QCOMPARE(d.APIReturn(), 1);
         QCOMPARE(d.ExtendedError(), 0);
         QCOMPARE(d.FileName(), QStringLiteral("/tmp/サイト/top page.htm"));
@@ -133,12 +131,51 @@ private slots:
         record.lpstrFileTitle = QString(8, nul);
         record.nMaxFileTitle = 8;
         QCOMPARE(GetSaveFileNameA(record), 1);
-        QCOMPARE(seams.fileDialogs.first().record.lpstrFile,
-                 QStringLiteral("abc") + QString(11, nul));
+        QCOMPARE(seams.fileDialogs.first().request.suggestedName, QStringLiteral("abc"));
         QCOMPARE(record.lpstrFile,
                  QStringLiteral("/b.htm") + nul + QString(6, QLatin1Char(' ')) + nul);
         QCOMPARE(record.lpstrFileTitle, QStringLiteral("b.htm") + QString(3, nul));
         QCOMPARE(record.nFileOffset, quint16(1));
+    }
+
+    void fileDialogFillsTheBufferOrFails_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("result");
+        QTest::newRow("short path") << QStringLiteral("/home/u/ページ.htm") << 1;
+        QTest::newRow("255 characters fit")
+            << (QStringLiteral("/") + QString(250, QLatin1Char('a')) + QStringLiteral(".htm")) << 1;
+        QTest::newRow("256 characters do not")
+            << (QStringLiteral("/") + QString(251, QLatin1Char('a')) + QStringLiteral(".htm")) << 0;
+        QTest::newRow("cancel") << QString() << 0;
+    }
+    void fileDialogFillsTheBufferOrFails()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, result);
+        Seams seams;
+        seams.choose({chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen)});
+        OPENFILENAME record;
+        record.lStructSize = kOpenFileNameSize;
+        record.lpstrFile = QString(256, nul);
+        record.nMaxFile = 256;
+        record.lpstrFilter = QStringLiteral("HTM File(*.htm)") + nul + "*.htm" + nul;
+        QCOMPARE(GetSaveFileNameA(record), result);
+        QCOMPARE(seams.fileDialogs.size(), 1);
+        QCOMPARE(seams.fileDialogs[0].kind, toolkit::FileDialogKind::Save);
+        QCOMPARE(seams.fileDialogs[0].request.filters,
+                 QStringList{QStringLiteral("HTM File(*.htm) (*.htm)")});
+        QCOMPARE(record.lpstrFile.size(), 256);
+        QCOMPARE(cutAtNul(record.lpstrFile), result ? chosen : QString());
+    }
+
+    void filterBecomesNameFilters()
+    {
+        const QString filter = QStringLiteral("HTMﾌｧｲﾙ(*.HTM)") + nul + "*.htm" + nul +
+                               QStringLiteral("全てのﾌｧｲﾙ(*.*)") + nul + "*.*" + nul + nul;
+        QCOMPARE(nameFiltersFromFilter(filter),
+                 (QStringList{QStringLiteral("HTMﾌｧｲﾙ(*.HTM) (*.htm)"),
+                              QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")}));
     }
 
     void colorDialog_data()

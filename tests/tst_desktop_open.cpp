@@ -1,6 +1,6 @@
 // Pages opened from outside: the command line and files dropped on the window.
-#include "shell/default_page.h"
-#include "shell/message_box.h"
+#include "app/default_page.h"
+#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
@@ -85,9 +85,11 @@ private slots:
         const QString path = writeFile(dir, "bad.htm", QByteArray("\x81\x20\r\n"));
         WindowFixture f;
         Seams seams;
+        seams.answer({toolkit::IDOK});
         f.window().openFromCommandLine(path);
         QCOMPARE(seams.messages.size(), 1);
         QVERIFY(seams.messages[0].text.contains(path));
+        QCOMPARE(seams.messages[0].style, int(toolkit::Exclamation));
         QCOMPARE(f.text().Text(), defaultPage());
         QCOMPARE(f.doc().Tag(), QString());
     }

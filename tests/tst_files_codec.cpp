@@ -1,5 +1,5 @@
 #include "files/document_codec.h"
-#include "shell/default_page.h"
+#include "app/default_page.h"
 
 #include <QFile>
 #include <QTest>

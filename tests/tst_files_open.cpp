@@ -1,6 +1,6 @@
-#include "shell/default_page.h"
-#include "shell/file_dialogs.h"
-#include "shell/message_box.h"
+#include "app/default_page.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
@@ -162,7 +162,7 @@ private slots:
         seams.answer({toolkit::IDNO});
         QString statusDuringDialog;
         toolkit::setFileDialogResponder(
-            [&](const OPENFILENAME&, toolkit::FileDialogKind) -> std::optional<QString> {
+            [&](const toolkit::FileRequest&, toolkit::FileDialogKind) -> std::optional<QString> {
                 statusDuringDialog = f.doc().statusText();
                 return std::nullopt;
             });

@@ -1,5 +1,5 @@
-#include "shell/file_dialogs.h"
-#include "shell/message_box.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "shell/file_dialogs.h"
-#include "shell/message_box.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
@@ -223,22 +223,23 @@ private slots:
         QCOMPARE(f.doc().Kas(), asks ? QString() : marker);
     }
 
-    void dialogRecords_data()
+    void dialogRequests_data()
     {
         QTest::addColumn<QString>("menuItem");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("filters");
         QTest::newRow("save") << "mnuFileSaveAs" << int(toolkit::FileDialogKind::Save)
-                              << QStringLiteral("HTM File(*.htm)\0*.htm\0全てのﾌｧｲﾙ(*.*)\0*.*\0");
+                              << QStringList{QStringLiteral("HTM File(*.htm) (*.htm)"),
+                                             QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")};
         QTest::newRow("open") << "mnuFileOpen" << int(toolkit::FileDialogKind::Open)
-                              << QStringLiteral("HTMﾌｧｲﾙ(*.HTM)\0*.htm\0全てのﾌｧｲﾙ(*.*)\0*.*\0");
+                              << QStringList{QStringLiteral("HTMﾌｧｲﾙ(*.HTM) (*.htm)"),
+                                             QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")};
     }
-    void dialogRecords()
+    void dialogRequests()
     {
         QFETCH(QString, menuItem);
         QFETCH(int, kind);
-        QFETCH(QString, filter);
-        QCOMPARE(filter.count(QChar(u'\0')), 4);
+        QFETCH(QStringList, filters);
         WindowFixture f;
         Seams seams;
         f.doc().setKas(QString());
@@ -246,26 +247,14 @@ private slots:
         f.window().menuItem(menuItem)->trigger();
 
         QCOMPARE(seams.fileDialogs.size(), 1);
-        const OPENFILENAME& record = seams.fileDialogs.at(0).record;
+        const toolkit::FileRequest& request = seams.fileDialogs.at(0).request;
         QCOMPARE(int(seams.fileDialogs.at(0).kind), kind);
-        QCOMPARE(record.lStructSize, 76u);
-        QCOMPARE(record.hwndOwner, static_cast<QWidget*>(&f.window()));
-        QCOMPARE(record.hInstance, toolkit::appInstance());
-        QCOMPARE(record.lpstrFilter, filter);
-        QCOMPARE(record.nFilterIndex, 1u);
-        QCOMPARE(record.lpstrFile, QString(256, QChar(u'\0')));
-        QCOMPARE(record.nMaxFile, 256u);
-        QCOMPARE(record.lpstrFileTitle, QString(256, QChar(u'\0')));
-        QCOMPARE(record.nMaxFileTitle, 256u);
-        QCOMPARE(record.lpstrInitialDir, QDir::currentPath());
-        QCOMPARE(record.Flags, 0x81804u);
-        QVERIFY(record.lpstrTitle.isEmpty());
-        QVERIFY(record.lpstrDefExt.isEmpty());
-        QVERIFY(record.lpstrCustomFilter.isEmpty());
-        QCOMPARE(record.nMaxCustFilter, 0u);
-        QCOMPARE(record.lCustData, quintptr(0));
-        QCOMPARE(record.lpfnHook, quintptr(0));
-        QVERIFY(record.lpTemplateName.isEmpty());
+        QCOMPARE(request.owner, static_cast<QWidget*>(&f.window()));
+        QCOMPARE(request.filters, filters);
+        QCOMPARE(request.selectedFilter, 0);
+        QCOMPARE(request.folder, QDir::currentPath());
+        QVERIFY(request.title.isEmpty());
+        QVERIFY(request.suggestedName.isEmpty());
     }
 
     void failedWriteChangesNothing_data()

@@ -1,5 +1,5 @@
 // The editing area: CR LF semantics, positions, key codes and the marker.
-#include "shell/default_page.h"
+#include "app/default_page.h"
 #include "support/window_fixture.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // Colours in the editing area: what gets which format, and what must not
 // change because of them.
-#include "shell/html_highlighter.h"
+#include "editor/html_highlighter.h"
 #include "support/window_fixture.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 // Splitting HTML source into the spans the editing area colours.
-#include "shell/html_tokens.h"
+#include "editor/html_tokens.h"
 
 #include <QTest>
 

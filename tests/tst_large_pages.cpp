@@ -6,7 +6,7 @@
 #include "support/seams.h"
 #include "support/window_fixture.h"
 
-#include "shell/message_box.h"
+#include "toolkit/message_box.h"
 
 #include <QFile>
 #include <QMouseEvent>

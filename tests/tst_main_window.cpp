@@ -1,7 +1,7 @@
 // The main window: menus, tool bar, layout, shortcuts, preview, version box.
-#include "shell/command_table.h"
-#include "shell/tool_bar_surface.h"
-#include "shell/version.h"
+#include "app/command_table.h"
+#include "app/tool_bar_surface.h"
+#include "app/version.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
 
@@ -254,9 +254,15 @@ private slots:
         moveMouse(f.window().centralWidget(), QPoint(10, 10));
         QCOMPARE(panel->text(), QString());
 
+        // The mouse coming up gives the focus back before the click opens
+        // the alert dialog, which is seen with the focus already there.
         Seams seams;
+        bool focusedWhenShown = false;
+        seams.onModal([&](QDialog*) { focusedWhenShown = f.text().hasFocus(); });
         f.window().toolButton(QStringLiteral("AlertCmd"))->setFocus();
         QTest::mouseClick(f.window().toolButton(QStringLiteral("AlertCmd")), Qt::LeftButton);
+        QCOMPARE(seams.modalForms, QList<QString>{QStringLiteral("frmMakeAlert")});
+        QVERIFY(focusedWhenShown);
         QVERIFY(f.text().hasFocus());
     }
 

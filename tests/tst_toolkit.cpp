@@ -1,9 +1,9 @@
 // The toolkit layer: message boxes, forms, file dialogs, opening files.
-#include "shell/file_dialogs.h"
-#include "shell/forms.h"
-#include "shell/message_box.h"
-#include "shell/opening.h"
-#include "shell/shell_execute.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/forms.h"
+#include "toolkit/message_box.h"
+#include "app/opening.h"
+#include "toolkit/shell_execute.h"
 #include "support/seams.h"
 
 #include <QAbstractButton>
@@ -151,44 +151,30 @@ private slots:
         slot->close();
     }
 
-    void fileDialogFillsTheBufferOrFails_data()
+    // The dialogs hand back the path as chosen, whatever its length: the
+    // system allows 4095 bytes.
+    void fileDialogsReturnPathsOfAnyLength_data()
     {
-        QTest::addColumn<QString>("chosen");
-        QTest::addColumn<int>("result");
-        QTest::newRow("short path") << QStringLiteral("/home/u/ページ.htm") << 1;
-        QTest::newRow("255 characters fit")
-            << (QStringLiteral("/") + QString(250, QLatin1Char('a')) + QStringLiteral(".htm")) << 1;
-        QTest::newRow("256 characters do not")
-            << (QStringLiteral("/") + QString(251, QLatin1Char('a')) + QStringLiteral(".htm")) << 0;
-        QTest::newRow("cancel") << QString() << 0;
+        QTest::addColumn<std::optional<QString>>("chosen");
+        QTest::newRow("short path") << std::optional<QString>(QStringLiteral("/home/u/ページ.htm"));
+        QTest::newRow("4095 bytes")
+            << std::optional<QString>(QStringLiteral("/") + QString(4090, QLatin1Char('a')) +
+                                      QStringLiteral(".htm"));
+        QTest::newRow("cancel") << std::optional<QString>();
     }
-    void fileDialogFillsTheBufferOrFails()
+    void fileDialogsReturnPathsOfAnyLength()
     {
-        QFETCH(QString, chosen);
-        QFETCH(int, result);
+        QFETCH(std::optional<QString>, chosen);
         Seams seams;
-        seams.choose({chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen)});
-        OPENFILENAME record;
-        record.lStructSize = kOpenFileNameSize;
-        record.lpstrFile = QString(256, QChar(u'\0'));
-        record.nMaxFile = 256;
-        record.lpstrFilter =
-            QStringLiteral("HTM File(*.htm)") + QChar(u'\0') + "*.htm" + QChar(u'\0');
-        QCOMPARE(toolkit::GetSaveFileNameA(record), result);
-        QCOMPARE(seams.fileDialogs.size(), 1);
+        seams.choose({chosen, chosen});
+        toolkit::SaveRequest save;
+        save.title = QStringLiteral("保存");
+        QCOMPARE(toolkit::askSavePath(save), chosen);
+        QCOMPARE(toolkit::askOpenPath(toolkit::OpenRequest()), chosen);
+        QCOMPARE(seams.fileDialogs.size(), 2);
         QCOMPARE(seams.fileDialogs[0].kind, toolkit::FileDialogKind::Save);
-        QCOMPARE(record.lpstrFile.size(), 256);
-        QCOMPARE(cutAtNul(record.lpstrFile), result ? chosen : QString());
-    }
-
-    void filterBecomesNameFilters()
-    {
-        const QChar nul(u'\0');
-        const QString filter = QStringLiteral("HTMﾌｧｲﾙ(*.HTM)") + nul + "*.htm" + nul +
-                               QStringLiteral("全てのﾌｧｲﾙ(*.*)") + nul + "*.*" + nul + nul;
-        QCOMPARE(nameFiltersFromFilter(filter),
-                 (QStringList{QStringLiteral("HTMﾌｧｲﾙ(*.HTM) (*.htm)"),
-                              QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")}));
+        QCOMPARE(seams.fileDialogs[0].request.title, QStringLiteral("保存"));
+        QCOMPARE(seams.fileDialogs[1].kind, toolkit::FileDialogKind::Open);
     }
 
     void emptyPathOpensNothing()

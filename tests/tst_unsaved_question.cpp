@@ -1,5 +1,5 @@
 // The unsaved-changes question when the main window closes.
-#include "shell/message_box.h"
+#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
 

@@ -1,6 +1,6 @@
 // Choosing the web browser for the preview from the desktop's associations.
-#include "shell/shell_execute.h"
-#include "shell/xdg_mime.h"
+#include "toolkit/shell_execute.h"
+#include "toolkit/xdg_mime.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "shell/main_window.h"
-#include "shell/opening.h"
+#include "app/main_window.h"
+#include "app/opening.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "commands/clipboard_access.h"
 
-#include "shell/clipboard.h"
+#include "toolkit/clipboard.h"
 
 namespace mh
 {

@@ -2,8 +2,8 @@
 
 #include "commands/clipboard_access.h"
 #include "commands/tag_help.h"
-#include "shell/free_space.h"
-#include "shell/message_box.h"
+#include "editor/free_space.h"
+#include "toolkit/message_box.h"
 
 #include <QWidget>
 

@@ -6,10 +6,10 @@
 #include "commands/htmlinfo.h"
 #include "commands/tag_help.h"
 #include "commands/wrap_commands.h"
-#include "shell/command_table.h"
-#include "shell/document.h"
-#include "shell/forms.h"
-#include "shell/free_space.h"
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "toolkit/forms.h"
+#include "editor/free_space.h"
 
 #include <QPointer>
 #include <QTextDocument>

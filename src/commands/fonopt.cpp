@@ -1,9 +1,9 @@
 #include "commands/fonopt.h"
 
 #include "commands/font_element.h"
-#include "files/colour_list.h"
-#include "shell/free_space.h"
-#include "shell/twips.h"
+#include "toolkit/colour_list.h"
+#include "editor/free_space.h"
+#include "toolkit/twips.h"
 
 #include "ui_fonopt.h"
 

@@ -1,7 +1,7 @@
 #include "commands/htmlinfo.h"
 
 #include "commands/document_info.h"
-#include "shell/twips.h"
+#include "toolkit/twips.h"
 
 #include <QFrame>
 #include <QGridLayout>

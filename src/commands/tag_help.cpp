@@ -1,8 +1,8 @@
 #include "commands/tag_help.h"
 
 #include "commands/tag_help_table.h"
-#include "shell/free_space.h"
-#include "shell/message_box.h"
+#include "editor/free_space.h"
+#include "toolkit/message_box.h"
 
 namespace mh
 {

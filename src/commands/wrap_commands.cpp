@@ -1,7 +1,7 @@
 #include "commands/wrap_commands.h"
 
-#include "shell/free_space.h"
-#include "shell/message_box.h"
+#include "editor/free_space.h"
+#include "toolkit/message_box.h"
 
 namespace mh
 {

@@ -1,5 +1,5 @@
 #include "commondialog/dialog_routines.h"
-#include "shell/forms.h"
+#include "toolkit/forms.h"
 
 #include <QColorDialog>
 #include <QPointer>

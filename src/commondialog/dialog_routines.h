@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commondialog/dialog_records.h"
-#include "shell/open_file_name.h"
+#include "commondialog/open_file_name.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 #include "commondialog/dialog_routines.h"
-#include "shell/file_dialogs.h"
+#include "toolkit/file_dialogs.h"
 
 namespace mh::platform
 {
@@ -27,6 +27,10 @@ QString withoutTrailingSpaces(QString text)
     return text;
 }
 
+// The path the toolkit's dialog returns, written into the record as the
+// classic routine does: the path and its NUL over the start of the caller's
+// buffer, the rest left; a path that does not fit the buffer fails like a
+// cancel.
 int runToolkitDialog(OPENFILENAME& record, toolkit::FileDialogKind kind)
 {
     setExtendedError(0);
@@ -34,29 +38,32 @@ int runToolkitDialog(OPENFILENAME& record, toolkit::FileDialogKind kind)
         setExtendedError(CDERR_STRUCTSIZE);
         return 0;
     }
+    toolkit::FileRequest request;
+    request.owner = record.hwndOwner;
+    request.title = record.lpstrTitle;
+    request.filters = nameFiltersFromFilter(record.lpstrFilter);
+    request.selectedFilter = int(record.nFilterIndex) - 1;
+    request.folder = record.lpstrInitialDir;
     // The buffer pads the starting name with spaces up to its size. A file
     // name here may end in spaces, so the dialog is shown the name without
     // them; otherwise accepting it unchanged would name a different file.
-    OPENFILENAME shown = record;
-    const QString initial = withoutTrailingSpaces(cutAtNul(record.lpstrFile));
-    shown.lpstrFile =
-        initial +
-        QString(qMax<qsizetype>(1, record.lpstrFile.size() - initial.size()), QChar(u'\0'));
-
-    const int result = kind == toolkit::FileDialogKind::Open ? toolkit::GetOpenFileNameA(shown)
-                                                             : toolkit::GetSaveFileNameA(shown);
-    if (result == 0)
+    request.suggestedName = withoutTrailingSpaces(cutAtNul(record.lpstrFile));
+    const std::optional<QString> chosen =
+        kind == toolkit::FileDialogKind::Open
+            ? toolkit::askOpenPath(toolkit::OpenRequest{request})
+            : toolkit::askSavePath(toolkit::SaveRequest{request});
+    if (!chosen || quint32(chosen->size()) + 1 > record.nMaxFile)
         return 0;
-    // The dialog writes the path and its NUL over the start of the caller's
-    // buffer and leaves the rest.
-    const QString path = cutAtNul(shown.lpstrFile);
-    record.lpstrFile = path + QChar(u'\0') + record.lpstrFile.mid(path.size() + 1);
-    record.lpstrFileTitle = shown.lpstrFileTitle;
-    record.nFileOffset = shown.nFileOffset;
-    record.nFileExtension = shown.nFileExtension;
-    record.nFilterIndex = shown.nFilterIndex;
-    record.Flags = shown.Flags;
-    return result;
+    record.lpstrFile = *chosen + QChar(u'\0') + record.lpstrFile.mid(chosen->size() + 1);
+    const int slash = chosen->lastIndexOf(QLatin1Char('/'));
+    record.nFileOffset = quint16(slash + 1);
+    if (record.nMaxFileTitle > 0) {
+        const QString title = chosen->mid(slash + 1);
+        if (quint32(title.size()) + 1 <= record.nMaxFileTitle)
+            record.lpstrFileTitle =
+                title + QChar(u'\0') + record.lpstrFileTitle.mid(title.size() + 1);
+    }
+    return 1;
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "commondialog/win_help.h"
 #include "commondialog/dialog_records.h"
-#include "shell/shell_execute.h"
+#include "toolkit/shell_execute.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "files/encoding_menu.h"
 
-#include "files/page_format.h"
-#include "shell/document.h"
+#include "editor/page_format.h"
+#include "editor/document.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -4,10 +4,10 @@
 #include "files/file_open.h"
 #include "files/mdl01.h"
 #include "files/new_page.h"
-#include "shell/command_table.h"
-#include "shell/document.h"
-#include "shell/forms.h"
-#include "shell/free_space.h"
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "toolkit/forms.h"
+#include "editor/free_space.h"
 
 #include <QDialog>
 

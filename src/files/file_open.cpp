@@ -1,13 +1,13 @@
 #include "files/file_open.h"
 
 #include "files/document_codec.h"
-#include "files/file_dialog_record.h"
+#include "files/file_dialogs.h"
 #include "files/file_io.h"
 #include "files/file_messages.h"
 #include "files/mod_cm_open.h"
-#include "shell/document.h"
-#include "shell/free_space.h"
-#include "shell/message_box.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
+#include "toolkit/message_box.h"
 
 #include <QDir>
 
@@ -37,7 +37,7 @@ void openDocumentFile(Document& document)
 {
     document.setStatusText(QStringLiteral("読み込み中・・・"));
     const QString path =
-        modCmOpen::ShowOpenDialog(document.window(), openDialogFilter(), QDir::currentPath());
+        modCmOpen::ShowOpenDialog(document.window(), openDialogFilters(), QDir::currentPath());
     if (!path.isEmpty())
         openDocumentAt(document, path);
     document.setStatusText(QString());

@@ -1,13 +1,13 @@
 #include "files/mdl01.h"
 
 #include "files/document_codec.h"
-#include "files/file_dialog_record.h"
+#include "files/file_dialogs.h"
 #include "files/file_io.h"
 #include "files/file_messages.h"
 #include "files/mod_cm_save.h"
-#include "shell/document.h"
-#include "shell/free_space.h"
-#include "shell/message_box.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
+#include "toolkit/message_box.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +19,7 @@ namespace mh::mdl01
 bool SaveDocumentAs(Document& document)
 {
     const QString chosen =
-        modCmSave::ShowSaveDialog(document.window(), saveDialogFilter(), QDir::currentPath());
+        modCmSave::ShowSaveDialog(document.window(), saveDialogFilters(), QDir::currentPath());
     if (chosen.isEmpty())
         return false;
     const QString path = withHtmExtension(chosen);

@@ -1,17 +1,17 @@
 #include "files/mod_cm_open.h"
 
-#include "files/file_dialog_record.h"
-#include "shell/file_dialogs.h"
+#include "toolkit/file_dialogs.h"
 
 namespace mh::modCmOpen
 {
 
-QString ShowOpenDialog(QWidget* hwndOwner, const QString& filter, const QString& initialDir)
+QString ShowOpenDialog(QWidget* owner, const QStringList& filters, const QString& initialDir)
 {
-    OPENFILENAME record = fileDialogRecord(hwndOwner, toolkit::appInstance(), filter, initialDir);
-    if (toolkit::GetOpenFileNameA(record) == 0)
-        return QString();
-    return cutAtNul(record.lpstrFile);
+    toolkit::OpenRequest request;
+    request.owner = owner;
+    request.filters = filters;
+    request.folder = initialDir;
+    return toolkit::askOpenPath(request).value_or(QString());
 }
 
 } // namespace mh::modCmOpen

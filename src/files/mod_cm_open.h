@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace mh::modCmOpen
 {
 
-// Shows the open dialog; returns the chosen full path, or "" when the user
-// cancelled or the dialog failed.
-QString ShowOpenDialog(QWidget* hwndOwner, const QString& filter, const QString& initialDir);
+// Shows the open dialog; returns the chosen full path, of any length, or ""
+// when the user cancelled.
+QString ShowOpenDialog(QWidget* owner, const QStringList& filters, const QString& initialDir);
 
 } // namespace mh::modCmOpen

@@ -1,17 +1,17 @@
 #include "files/mod_cm_save.h"
 
-#include "files/file_dialog_record.h"
-#include "shell/file_dialogs.h"
+#include "toolkit/file_dialogs.h"
 
 namespace mh::modCmSave
 {
 
-QString ShowSaveDialog(QWidget* hwndOwner, const QString& filter, const QString& initialDir)
+QString ShowSaveDialog(QWidget* owner, const QStringList& filters, const QString& initialDir)
 {
-    OPENFILENAME record = fileDialogRecord(hwndOwner, toolkit::appInstance(), filter, initialDir);
-    if (toolkit::GetSaveFileNameA(record) == 0)
-        return QString();
-    return cutAtNul(record.lpstrFile);
+    toolkit::SaveRequest request;
+    request.owner = owner;
+    request.filters = filters;
+    request.folder = initialDir;
+    return toolkit::askSavePath(request).value_or(QString());
 }
 
 } // namespace mh::modCmSave

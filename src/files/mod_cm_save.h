@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace mh::modCmSave
 {
 
-// Shows the save dialog; returns the chosen full path, or "" when the user
-// cancelled or the dialog failed.
-QString ShowSaveDialog(QWidget* hwndOwner, const QString& filter, const QString& initialDir);
+// Shows the save dialog; returns the chosen full path, of any length, or ""
+// when the user cancelled.
+QString ShowSaveDialog(QWidget* owner, const QStringList& filters, const QString& initialDir);
 
 } // namespace mh::modCmSave

@@ -1,9 +1,9 @@
 #include "files/new_page.h"
 
-#include "files/colour_list.h"
+#include "toolkit/colour_list.h"
 #include "files/new_page_skeleton.h"
-#include "shell/free_space.h"
-#include "shell/twips.h"
+#include "editor/free_space.h"
+#include "toolkit/twips.h"
 
 #include "ui_new_page.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/page_format.h"
+#include "editor/page_format.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "insert/bgmfrm.h"
 
 #include "insert/fragments.h"
-#include "shell/free_space.h"
+#include "editor/free_space.h"
 #include "ui_bgmfrm.h"
 
 namespace mh

@@ -2,7 +2,7 @@
 
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "shell/free_space.h"
+#include "editor/free_space.h"
 #include "ui_formarea.h"
 
 namespace mh

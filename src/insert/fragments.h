@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/command_table.h"
+#include "editor/commands.h"
 
 #include <QString>
 #include <QStringView>

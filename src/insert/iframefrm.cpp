@@ -2,7 +2,7 @@
 
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "shell/free_space.h"
+#include "editor/free_space.h"
 #include "ui_iframefrm.h"
 
 namespace mh

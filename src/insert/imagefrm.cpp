@@ -3,8 +3,8 @@
 #include "caption/gradation_bar.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "shell/free_space.h"
-#include "shell/system_colors.h"
+#include "editor/free_space.h"
+#include "toolkit/system_colors.h"
 #include "ui_imagefrm.h"
 
 #include <QPainter>

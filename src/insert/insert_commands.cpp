@@ -9,11 +9,11 @@
 #include "insert/label.h"
 #include "insert/link.h"
 #include "insert/normframe.h"
-#include "shell/command_table.h"
-#include "shell/document.h"
-#include "shell/forms.h"
-#include "shell/free_space.h"
-#include "shell/message_box.h"
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "toolkit/forms.h"
+#include "editor/free_space.h"
+#include "toolkit/message_box.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -74,11 +74,10 @@ bool InsertCommands::eventFilter(QObject* watched, QEvent* event)
 
 void InsertCommands::bind(CommandBindings& bindings)
 {
-    for (const CommandRow& row : commandTable()) {
-        if (fragments::directInsertion(row.command)) {
-            const Command command = row.command;
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        const auto command = static_cast<Command>(i);
+        if (fragments::directInsertion(command))
             bindings.bind(command, [this, command] { insertDirectly(command); });
-        }
     }
     // These menu items run their tool buttons' handlers, which give the focus
     // to the editing area first; the form area and split frame items leave

@@ -1,6 +1,6 @@
 #include "support/editing_area.h"
 
-#include "shell/free_space.h"
+#include "editor/free_space.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,27 +1,35 @@
 #include "support/seams.h"
 
-#include "shell/forms.h"
-#include "shell/message_box.h"
+#include "toolkit/forms.h"
+#include "toolkit/message_box.h"
 
 #include <QTest>
 
 using namespace mh;
+
+void failTest(const QString& message)
+{
+    // Records the failure without leaving the caller, which is a seam deep
+    // inside the program: the test function goes on and is reported failed.
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
 
 Seams::Seams()
 {
     toolkit::setMessageBoxResponder([this](const QString& text, int style, const QString& title) {
         messages.append({text, style, title});
         if (m_answers.isEmpty()) {
-            qWarning("unexpected message box: %s", qPrintable(text));
+            failTest(QStringLiteral("unexpected message box: ") + text);
             return int(toolkit::IDCANCEL);
         }
         return m_answers.takeFirst();
     });
     toolkit::setFileDialogResponder(
-        [this](const OPENFILENAME& record, toolkit::FileDialogKind kind) -> std::optional<QString> {
-            fileDialogs.append({record, kind});
+        [this](const toolkit::FileRequest& request,
+               toolkit::FileDialogKind kind) -> std::optional<QString> {
+            fileDialogs.append({request, kind});
             if (m_paths.isEmpty()) {
-                qWarning("unexpected file dialog");
+                failTest(QStringLiteral("unexpected file dialog"));
                 return std::nullopt;
             }
             return m_paths.takeFirst();
@@ -29,7 +37,7 @@ Seams::Seams()
     toolkit::setModalHook([this](QDialog* form) {
         modalForms.append(form->objectName());
         if (m_hooks.isEmpty()) {
-            qWarning("unexpected modal form: %s", qPrintable(form->objectName()));
+            failTest(QStringLiteral("unexpected modal form: ") + form->objectName());
             return;
         }
         m_hooks.takeFirst()(form);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/file_dialogs.h"
-#include "shell/shell_execute.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/shell_execute.h"
 
 #include <QDialog>
 #include <QList>
@@ -26,20 +26,21 @@ public:
         QString title;
     };
     // Answers for the next message boxes, in order. A message box asked with
-    // no answer left fails the test and answers Cancel.
+    // no answer left fails the test and answers Cancel; so does a file dialog
+    // with no path left (it cancels) and a form with no hook left (it is
+    // cancelled).
     void answer(std::initializer_list<int> answers);
     QList<Message> messages;
 
     struct FileRequest {
-        mh::OPENFILENAME record;
+        mh::toolkit::FileRequest request;
         mh::toolkit::FileDialogKind kind;
     };
     // Paths for the next file dialogs, in order; nullopt cancels.
     void choose(std::initializer_list<std::optional<QString>> paths);
     QList<FileRequest> fileDialogs;
 
-    // What to do with each modal form, in order. A form shown with no hook
-    // left fails the test and is cancelled.
+    // What to do with each modal form, in order.
     void onModal(std::function<void(QDialog*)> hook);
     QList<QString> modalForms; // object names of the forms shown
 
@@ -51,11 +52,15 @@ private:
     QList<std::function<void(QDialog*)>> m_hooks;
 };
 
+// Fails the running test with the message, from wherever the test is when a
+// seam is reached.
+void failTest(const QString& message);
+
 // Finds a child control by object name, failing the test when it is missing.
 template <typename T> T* control(QObject* parent, const char* name)
 {
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    T* found = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     if (!found)
-        qWarning("control %s not found", name);
+        failTest(QStringLiteral("control %1 not found").arg(QLatin1String(name)));
     return found;
 }

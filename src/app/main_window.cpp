@@ -1,0 +1,370 @@
+#include "app/main_window.h"
+
+#include "commands/edit_commands.h"
+#include "files/file_commands.h"
+#include "files/file_open.h"
+#include "insert/insert_commands.h"
+#include "app/default_page.h"
+#include "editor/document.h"
+#include "toolkit/forms.h"
+#include "editor/free_space.h"
+#include "app/menu_layout.h"
+#include "toolkit/shell_execute.h"
+#include "toolkit/system_colors.h"
+#include "app/tool_bar_surface.h"
+#include "toolkit/twips.h"
+#include "app/version.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QToolButton>
+
+namespace mh
+{
+
+namespace
+{
+constexpr int kToolBarHeightTwips = 1095;
+constexpr int kStatusBarHeightTwips = 255;
+constexpr int kFreeSpaceTopTwips = 1080;
+} // namespace
+
+main::main(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Markhollow 5"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/markhollow.svg")));
+
+    m_surface = new QWidget(this);
+    m_surface->setObjectName(QStringLiteral("mainSurface"));
+    m_surface->setMouseTracking(true);
+    m_surface->installEventFilter(this);
+    QPalette surfacePalette = m_surface->palette();
+    surfacePalette.setColor(QPalette::Window, systemColor(SystemColor::CaptionText));
+    m_surface->setPalette(surfacePalette);
+    m_surface->setAutoFillBackground(true);
+    setCentralWidget(m_surface);
+
+    m_toolBar = new ToolBarSurface(m_surface);
+    m_statusBar = new QWidget(m_surface);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar"));
+    m_freeSpace = new FreeSpace(m_surface);
+    m_freeSpace->move(0, twips(kFreeSpaceTopTwips));
+
+    buildToolBar();
+    buildStatusBar();
+    m_toolBar->installEventFilter(this);
+    m_statusBar->installEventFilter(this);
+    m_document = new Document(this, m_freeSpace, m_kas, m_statusPanel, m_encodingPanel);
+    buildMenus();
+
+    m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
+    m_kas->setText(QStringLiteral("*"));
+    connectDocumentEvents();
+    setAcceptDrops(true);
+    // Drops land on the editing area's viewport first; file drops are the
+    // window's, text drops stay the editing area's.
+    m_freeSpace->viewport()->installEventFilter(this);
+
+    bindOwnCommands();
+    bindFileCommands(m_bindings, *m_document);
+    bindEditCommands(m_bindings, *m_document);
+    bindInsertCommands(m_bindings, *m_document);
+
+    resize(twips(7455), twips(4875));
+    // Load: the caret before the first character.
+    m_freeSpace->setSelStart(0);
+    m_freeSpace->setFocus();
+}
+
+main::~main() = default;
+
+QString main::Tag() const
+{
+    return m_document->Tag();
+}
+
+void main::setTag(const QString& path)
+{
+    m_document->setTag(path);
+}
+
+void main::FileOpen()
+{
+    openDocumentFile(*m_document);
+}
+
+void main::buildToolBar()
+{
+    m_toolBar->setFixedHeight(twips(kToolBarHeightTwips));
+    const int size = twips(kToolButtonSizeTwips);
+    for (const ToolButtonPlace& place : toolButtonLayout()) {
+        auto* button = new QToolButton(m_toolBar);
+        const QString name = QString::fromLatin1(place.objectName);
+        button->setObjectName(name);
+        button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(name)));
+        button->setIconSize(QSize(16, 16));
+        button->setGeometry(twips(place.leftTwips), twips(kToolRowTopTwips[place.row]), size, size);
+        // A click takes the focus, as it does on a classic button: commands
+        // give it back to the editing area by their own rule.
+        button->setFocusPolicy(Qt::StrongFocus);
+        m_toolButtons.insert(name, button);
+        const CommandRow* row = findRowByToolButton(place.objectName);
+        if (!row)
+            continue;
+        const Command command = row->command;
+        const ButtonFocus focus = row->focus;
+        connect(button, &QToolButton::clicked, this, [this, command, focus] {
+            if (focus == ButtonFocus::GiveBackFirst)
+                m_freeSpace->setFocus();
+            runCommand(command, Trigger::ToolButton);
+        });
+    }
+    toolButton(QStringLiteral("cutCmd"))->setEnabled(false);
+    toolButton(QStringLiteral("copCmd"))->setEnabled(false);
+    toolButton(QStringLiteral("infoCmd"))
+        ->setToolTip(QStringLiteral("現在ひらいているHTML文章の情報を表示します"));
+    // The mouse coming up on these two gives the focus back to the editing
+    // area, before their click runs.
+    for (const char* name : {"Browser", "AlertCmd"}) {
+        connect(toolButton(QString::fromLatin1(name)), &QToolButton::released, m_freeSpace,
+                qOverload<>(&QWidget::setFocus));
+    }
+    QToolButton* browser = toolButton(QStringLiteral("Browser"));
+    browser->installEventFilter(this);
+    browser->setMouseTracking(true);
+}
+
+void main::buildStatusBar()
+{
+    m_statusBar->setFixedHeight(twips(kStatusBarHeightTwips));
+    m_statusPanel = new QLabel(m_statusBar);
+    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    m_statusPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_statusPanel->setGeometry(0, 0, twips(4815), twips(255));
+    m_kas = new QLabel(m_statusBar);
+    m_kas->setObjectName(QStringLiteral("Kas"));
+    m_kas->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_kas->setGeometry(twips(4800), 0, twips(255), twips(255));
+    m_encodingPanel = new QLabel(m_statusBar);
+    m_encodingPanel->setObjectName(QStringLiteral("EncodingPanel"));
+    m_encodingPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_encodingPanel->setGeometry(twips(5040), 0, twips(1500), twips(255));
+}
+
+void main::buildMenus()
+{
+    QList<QKeySequence> shortcuts;
+    for (const MenuEntry& top : menuBarLayout()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(top.caption));
+        menu->setObjectName(QString::fromLatin1(top.objectName));
+        menu->menuAction()->setObjectName(QString::fromLatin1(top.objectName));
+        buildMenu(menu, top);
+    }
+    for (QAction* action : std::as_const(m_menuItems)) {
+        if (!action->shortcut().isEmpty())
+            shortcuts << action->shortcut();
+    }
+    m_freeSpace->setWindowShortcuts(shortcuts);
+}
+
+void main::buildMenu(QMenu* menu, const MenuEntry& entry)
+{
+    for (const MenuEntry& child : entry.children) {
+        if (child.isSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString name = QString::fromLatin1(child.objectName);
+        if (child.isSubmenu()) {
+            QMenu* sub = menu->addMenu(QString::fromUtf8(child.caption));
+            sub->setObjectName(name);
+            sub->menuAction()->setObjectName(name);
+            buildMenu(sub, child);
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(child.caption));
+        action->setObjectName(name);
+        if (*child.shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(child.shortcut)));
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        m_menuItems.insert(name, action);
+        if (const CommandRow* row = findRowByMenuItem(child.objectName)) {
+            const Command command = row->command;
+            connect(action, &QAction::triggered, this,
+                    [this, command] { runCommand(command, Trigger::MenuItem); });
+        }
+    }
+}
+
+void main::connectDocumentEvents()
+{
+    connect(m_freeSpace, &FreeSpace::Change, this, [this] { m_kas->setText(QStringLiteral("*")); });
+    connect(m_freeSpace, &FreeSpace::KeyPress, this, [this](int& keyAscii) {
+        m_kas->setText(QString::number(keyAscii));
+        if (keyAscii == 13)
+            m_freeSpace->setSelText(QStringLiteral("<BR>"));
+    });
+}
+
+void main::bindOwnCommands()
+{
+    m_bindings.bind(Command::Exit, [this] { close(); });
+    m_bindings.bind(Command::Preview, [this] { Browser_Click(); });
+    m_bindings.bind(Command::Version, [this] { mnuVersion_Click(); });
+}
+
+void main::Browser_Click()
+{
+    // The file as last written is shown; the page is not saved first and the
+    // outcome is not reported.
+    toolkit::ShellExecute(this, QStringLiteral("open"), Tag(), QString(), QString(),
+                          toolkit::SW_SHOWNORMAL);
+}
+
+void main::mnuVersion_Click()
+{
+    toolkit::showModeless(m_version, [this] { return new version(this); });
+}
+
+void main::runCommand(Command command, Trigger trigger)
+{
+    m_bindings.run(command, trigger);
+}
+
+QAction* main::menuItem(const QString& objectName) const
+{
+    return m_menuItems.value(objectName);
+}
+
+QToolButton* main::toolButton(const QString& objectName) const
+{
+    return m_toolButtons.value(objectName);
+}
+
+void main::applyLayout()
+{
+    if (isMinimized())
+        return;
+    m_toolBar->setLineEnd(frameGeometry().width());
+    const int width = m_surface->width();
+    m_toolBar->setGeometry(0, 0, width, m_toolBar->height());
+    m_statusBar->setGeometry(0, m_surface->height() - m_statusBar->height(), width,
+                             m_statusBar->height());
+    const int height = m_surface->height() - m_statusBar->height() - m_toolBar->height();
+    m_freeSpace->setGeometry(0, twips(kFreeSpaceTopTwips), width, qMax(0, height));
+}
+
+void main::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        applyLayout();
+}
+
+void main::closeEvent(QCloseEvent* event)
+{
+    bool cancel = false;
+    m_document->QueryUnload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    if (m_version)
+        m_version->close();
+    event->accept();
+}
+
+bool main::acceptsFileDrop(const QMimeData* data) const
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return !urls.isEmpty() && urls.first().isLocalFile();
+}
+
+void main::openDroppedFile(const QMimeData* data)
+{
+    // The question waits for the user; asked inside the drop, it would keep
+    // the program the file came from waiting for the drop to end. It is asked
+    // once the drop is over.
+    const QString path = data->urls().first().toLocalFile();
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            bool cancel = false;
+            m_document->QueryUnload(cancel);
+            if (!cancel)
+                openDocumentAt(*m_document, path);
+        },
+        Qt::QueuedConnection);
+}
+
+void main::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (acceptsFileDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void main::dropEvent(QDropEvent* event)
+{
+    if (!acceptsFileDrop(event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    openDroppedFile(event->mimeData());
+}
+
+void main::openFromCommandLine(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        m_document->setTag(file.absoluteFilePath());
+        return;
+    }
+    openDocumentAt(*m_document, file.absoluteFilePath());
+}
+
+bool main::eventFilter(QObject* watched, QEvent* event)
+{
+    // Events can arrive while the window is still being built.
+    if (!m_document)
+        return QMainWindow::eventFilter(watched, event);
+    if (watched == m_freeSpace->viewport()) {
+        const auto type = event->type();
+        if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (acceptsFileDrop(drop->mimeData())) {
+                drop->acceptProposedAction();
+                if (type == QEvent::Drop)
+                    openDroppedFile(drop->mimeData());
+                return true;
+            }
+        }
+        return false;
+    }
+    if ((watched == m_toolBar || watched == m_statusBar) && event->type() == QEvent::MouseMove) {
+        // Moves over the bars and their controls are theirs; they must not
+        // reach the window's surface, which clears the hint.
+        return true;
+    }
+    if (watched == m_surface) {
+        if (event->type() == QEvent::Resize)
+            applyLayout();
+        else if (event->type() == QEvent::MouseMove)
+            m_document->setStatusText(QString());
+    } else if (watched == toolButton(QStringLiteral("Browser")) &&
+               event->type() == QEvent::MouseMove) {
+        m_document->setStatusText(QStringLiteral("ブラウザで観覧します"));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace mh

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/command_table.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
+class QMimeData;
+class QToolButton;
+
+namespace mh
+{
+
+class Document;
+class FreeSpace;
+class ToolBarSurface;
+class version;
+
+// The main window: tool bar, editing area, status bar and menus. Every menu
+// item and tool button runs its command through the command table.
+class main final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(main)
+public:
+    explicit main(QWidget* parent = nullptr);
+    ~main() override;
+
+    Document& document() const { return *m_document; }
+    FreeSpace* freeSpace() const { return m_freeSpace; }
+    CommandBindings& bindings() { return m_bindings; }
+
+    // The current path of the page ("" for none).
+    QString Tag() const;
+    void setTag(const QString& path);
+
+    // Reads a page from a file the user picks in the open dialog.
+    void FileOpen();
+
+    // Opens the page named on the command line, as Open does without its
+    // dialog. A file that does not exist yet keeps the default page and takes
+    // the path, so the first Save creates it.
+    void openFromCommandLine(const QString& path);
+
+    // Runs a command as its menu item or tool button would.
+    void runCommand(Command command, Trigger trigger);
+
+    QAction* menuItem(const QString& objectName) const;
+    QToolButton* toolButton(const QString& objectName) const;
+
+    // The layout rule: the rule's end follows the outer width, the editing
+    // area fills the space between the bars (never a negative height).
+    void applyLayout();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildMenu(QMenu* menu, const struct MenuEntry& entry);
+    void buildToolBar();
+    void buildStatusBar();
+    void bindOwnCommands();
+    void connectDocumentEvents();
+
+    // A file dropped on the window is opened after the unsaved-changes
+    // question; dropped text is left to the editing area.
+    bool acceptsFileDrop(const QMimeData* data) const;
+    void openDroppedFile(const QMimeData* data);
+
+    void Browser_Click();
+    void mnuVersion_Click();
+
+    QWidget* m_surface = nullptr;
+    ToolBarSurface* m_toolBar = nullptr;
+    QWidget* m_statusBar = nullptr;
+    QLabel* m_statusPanel = nullptr;
+    QLabel* m_kas = nullptr;
+    QLabel* m_encodingPanel = nullptr;
+    FreeSpace* m_freeSpace = nullptr;
+    Document* m_document = nullptr;
+    CommandBindings m_bindings;
+    QHash<QString, QAction*> m_menuItems;
+    QHash<QString, QToolButton*> m_toolButtons;
+    QPointer<version> m_version;
+};
+
+} // namespace mh

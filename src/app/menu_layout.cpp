@@ -1,0 +1,87 @@
+#include "app/menu_layout.h"
+
+namespace mh
+{
+
+namespace
+{
+MenuEntry item(const char* name, const char* caption, const char* shortcut = "")
+{
+    return MenuEntry{name, caption, shortcut, {}};
+}
+
+MenuEntry separator()
+{
+    return MenuEntry{};
+}
+
+MenuEntry submenu(const char* name, const char* caption, std::vector<MenuEntry> children)
+{
+    return MenuEntry{name, caption, "", std::move(children)};
+}
+} // namespace
+
+const std::vector<MenuEntry>& menuBarLayout()
+{
+    static const std::vector<MenuEntry> layout = {
+        submenu(
+            "mnuFile", "ファイル(&F)",
+            {item("mnuFileNew", "新規作成(&N)", "Ctrl+N"),
+             item("mnuFileOpen", "開く(&O)", "Ctrl+O"),
+             item("mnuFileSave", "上書き保存(&S)", "Ctrl+S"),
+             item("mnuFileSaveAs", "名前をつけて保存(&A)", "Ctrl+A"),
+             submenu("mnuEncoding", "文字コード(&E)",
+                     {item("mnuEncodingShiftJis", "Shift_JIS(&S)"),
+                      item("mnuEncodingUtf8", "UTF-8(&U)"), item("mnuEncodingEucJp", "EUC-JP(&E)"),
+                      separator(), item("mnuLineEndingCrLf", "改行 CRLF(&C)"),
+                      item("mnuLineEndingLf", "改行 LF(&L)")}),
+             separator(), item("mnuFileExit", "終了(&X)", "Alt+Backspace")}),
+        submenu("mnuEdit", "編集(&E)",
+                {item("mnuEditCut", "切り取り(&X)"), item("mnuEditCopy", "コピー(&C)"),
+                 item("mnuEditPaste", "貼り付け(&P)"), separator(),
+                 item("mnuSelAll", "すべて選択(&A)")}),
+        submenu("mnuHyoji", "表示(&V)", {item("mnuBrowser", "ブラウザで観覧(&B)")}),
+        submenu("mnuAdd", "追加(&A)",
+                {item("mnuImage", "画像(&IP)"), item("mnuLink", "ハイパーリンク(&L)"),
+                 item("mnuBgm", "BGM(&B)"), item("mnuLabel", "ラベル(&L)"),
+                 item("mnuAlert", "警告(&A)"), item("mnuScript", "スクリプト(&S)"),
+                 item("mnuMarquee", "マーキー(&M)"),
+                 submenu("mnuForm", "フォーム(&F)",
+                         {item("mnuFormArea", "フォームエリア(&F)"), separator(),
+                          item("mnuTextBox", "テキストボックス(&T)"),
+                          item("mnuRadio", "ラジオボタン(&R)"),
+                          item("mnuCheckBox", "チェックボックス(&C)"),
+                          item("mnuTextArea", "テキストエリア(&A)"),
+                          item("mnuFileSelect", "ファイルの選択ボタン(&F)"),
+                          submenu("mnuFormButton", "ボタン(&B)",
+                                  {item("mnuSubmit", "送信ボタン(&S)"),
+                                   item("mnuReset", "リセットボタン(&R)"),
+                                   item("mnuNormButton", "標準ボタン(&N)"),
+                                   item("mnuImgButton", "イメージボタン(&I)")})}),
+                 separator(), item("mnuIFRAME", "挿入フレーム(&I)"),
+                 item("mnuFrame", "分裂フレーム(&F)"), separator(), item("mnuHR", "水平線(&H)"),
+                 item("mnuComments", "コメント(&C)")}),
+        submenu("mnuShien", "支援(&U)", {item("mnuTag", "タグの詳細(&T)")}),
+        submenu("mnuHelp", "ヘルプ(&H)", {item("mnuVersion", "バージョン情報(&V)")}),
+    };
+    return layout;
+}
+
+const std::vector<ToolButtonPlace>& toolButtonLayout()
+{
+    static const std::vector<ToolButtonPlace> layout = {
+        {"newCmd", 0, 120},     {"opeCmd", 0, 480},      {"savCmd", 0, 840},
+        {"cutCmd", 0, 1320},    {"copCmd", 0, 1680},     {"PasCmd", 0, 2040},
+        {"infoCmd", 0, 2520},   {"frmSet", 0, 3000},     {"TexBox", 0, 3480},
+        {"Button", 0, 3840},    {"submit", 0, 4200},     {"reset", 0, 4560},
+        {"radio", 0, 4920},     {"check", 0, 5280},      {"Browser", 0, 5760},
+        {"bldCmd", 1, 120},     {"itlCmd", 1, 480},      {"undCmd", 1, 840},
+        {"strCmd", 1, 1200},    {"FontOption", 1, 1680}, {"LeftDiv", 1, 2160},
+        {"CenterDiv", 1, 2520}, {"RightDiv", 1, 2880},   {"Command13", 1, 3360},
+        {"Command14", 1, 3840}, {"labelEdit", 1, 4200},  {"iframe", 1, 4680},
+        {"fram", 1, 5040},      {"AlertCmd", 1, 5520},
+    };
+    return layout;
+}
+
+} // namespace mh

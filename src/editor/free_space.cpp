@@ -1,0 +1,343 @@
+#include "editor/free_space.h"
+
+#include "editor/html_highlighter.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace mh
+{
+
+namespace
+{
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("FreeSpace"));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed > 0 || added > 0)
+            emit Change();
+        // Typing a page past the limit turns the colours off, once the edit
+        // is done with the document.
+        if (added > 0 && isHighlighting() && document()->characterCount() > kHighlightLimit)
+            QMetaObject::invokeMethod(
+                this, [this] { fitHighlighting(document()->characterCount()); },
+                Qt::QueuedConnection);
+    });
+    m_highlighter = new HtmlHighlighter(this);
+    m_highlighter->useColoursFor(palette().color(QPalette::Base));
+    fitHighlighting(document()->characterCount());
+}
+
+void FreeSpace::setSyntaxHighlighting(bool on)
+{
+    m_highlightingWanted = on;
+    fitHighlighting(document()->characterCount());
+}
+
+bool FreeSpace::isHighlighting() const
+{
+    return m_highlighter->document() != nullptr;
+}
+
+void FreeSpace::fitHighlighting(qsizetype length)
+{
+    const bool wanted = m_highlightingWanted && length <= kHighlightLimit;
+    if (wanted != isHighlighting())
+        m_highlighter->setDocument(wanted ? document() : nullptr);
+}
+
+void FreeSpace::changeEvent(QEvent* e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        m_highlighter->useColoursFor(palette().color(QPalette::Base));
+}
+
+QString FreeSpace::toDocumentText(const QString& text)
+{
+    // A line separator would stay a soft break inside its paragraph and not
+    // read back as CR LF. Replacing one character by one works in place.
+    if (!text.contains(QChar::LineSeparator))
+        return text;
+    QString result = text;
+    result.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return result;
+}
+
+QString FreeSpace::documentForm(const QString& text)
+{
+    QString converted = toDocumentText(text);
+    if (converted.constData() != text.constData())
+        ++m_costs.breakConversions;
+    return converted;
+}
+
+QString FreeSpace::Text() const
+{
+    ++m_costs.textBuilds;
+    // toRawText keeps every character as typed (toPlainText would turn
+    // no-break spaces into spaces); blocks are separated by U+2029. The CR LF
+    // form is built in one pass: QString::replace with a longer text moves the
+    // rest of the string again for every thousand matches, which takes
+    // seconds on a page of many lines.
+    const QString raw = document()->toRawText();
+    const QStringView rawView(raw);
+    QString text;
+    text.reserve(raw.size() + document()->blockCount());
+    qsizetype from = 0;
+    for (qsizetype at = rawView.indexOf(QChar::ParagraphSeparator); at >= 0;
+         at = rawView.indexOf(QChar::ParagraphSeparator, from)) {
+        text.append(rawView.mid(from, at - from));
+        text.append(kCrLf);
+        from = at + 1;
+    }
+    text.append(rawView.mid(from));
+    return text;
+}
+
+void FreeSpace::setText(const QString& text)
+{
+    const QString converted = documentForm(text);
+    const int before = document()->characterCount();
+    // A page over the limit must not be coloured line by line while it is
+    // being assigned: the highlighter goes first, and comes back after.
+    if (converted.size() > kHighlightLimit)
+        fitHighlighting(converted.size());
+    setPlainText(converted);
+    fitHighlighting(converted.size());
+    // Assigning the text always counts as a change, even when the page was
+    // empty and stays empty.
+    if (before <= 1 && converted.isEmpty())
+        emit Change();
+}
+
+QString FreeSpace::SelText() const
+{
+    ++m_costs.selectionCopies;
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, kCrLf);
+    return selected;
+}
+
+void FreeSpace::setSelText(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(documentForm(text));
+    setTextCursor(cursor);
+}
+
+int FreeSpace::fromQtPosition(int qtPosition) const
+{
+    // Each paragraph break before the position stands for two characters.
+    const QTextBlock block = document()->findBlock(qtPosition);
+    return qtPosition + (block.isValid() ? block.blockNumber() : 0);
+}
+
+int FreeSpace::toQtPosition(int position) const
+{
+    if (position <= 0)
+        return 0;
+    // The position falls in the last block whose start, counted with CR LF
+    // pairs, is at or before it: block k starts at its Qt position plus k.
+    // Its number k is at most the number of the block at Qt position
+    // position - low and at least the number at position - high, for any
+    // bounds low <= k <= high; starting from 0, each round closes the bounds
+    // in by about the length of a line. A binary search over block numbers
+    // finishes what the rounds leave.
+    const QTextDocument* doc = document();
+    const int lastQtPosition = doc->characterCount() - 1;
+    auto numberAt = [doc, lastQtPosition](int qtPosition) {
+        return doc->findBlock(qBound(0, qtPosition, lastQtPosition)).blockNumber();
+    };
+    int high = numberAt(position);
+    int low = numberAt(position - high);
+    for (int round = 0; round < 4 && low < high; ++round) {
+        const int nextHigh = numberAt(position - low);
+        const int nextLow = numberAt(position - nextHigh);
+        if (nextHigh == high && nextLow == low)
+            break;
+        high = nextHigh;
+        low = nextLow;
+    }
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= position)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const int offset = position - (block.position() + low);
+    // A position between CR and LF, or past the end, falls on the line's end.
+    return block.position() + qMin(offset, block.length() - 1);
+}
+
+int FreeSpace::SelStart() const
+{
+    return fromQtPosition(textCursor().selectionStart());
+}
+
+void FreeSpace::setSelStart(int start)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(toQtPosition(qMin(start, textLength())));
+    setTextCursor(cursor);
+}
+
+int FreeSpace::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    // Within one line no break is selected, and no block number is needed.
+    const QTextBlock first = document()->findBlock(start);
+    if (end < first.position() + first.length())
+        return end - start;
+    return fromQtPosition(end) - fromQtPosition(start);
+}
+
+void FreeSpace::setSelLength(int length)
+{
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int wanted = qBound(0, length, textLength());
+    // A selection that ends on the line where it starts needs no mapping.
+    const QTextBlock block = document()->findBlock(start);
+    const int lineEnd = block.position() + block.length() - 1;
+    const int end =
+        wanted <= lineEnd - start ? start + wanted : toQtPosition(fromQtPosition(start) + wanted);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+int FreeSpace::textLength() const
+{
+    const QTextDocument* doc = document();
+    return doc->characterCount() - 1 + (doc->blockCount() - 1);
+}
+
+void FreeSpace::setWindowShortcuts(const QList<QKeySequence>& shortcuts)
+{
+    m_windowShortcuts = shortcuts;
+}
+
+bool FreeSpace::isWindowShortcut(const QKeyEvent* e) const
+{
+    const QKeySequence pressed(e->keyCombination());
+    for (const QKeySequence& shortcut : m_windowShortcuts) {
+        if (shortcut.matches(pressed) == QKeySequence::ExactMatch)
+            return true;
+    }
+    return false;
+}
+
+int FreeSpace::keyCode(const QKeyEvent* e)
+{
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        break;
+    }
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A &&
+        key <= Qt::Key_Z)
+        return key - Qt::Key_A + 1;
+    if (mods & (Qt::ControlModifier | Qt::AltModifier))
+        return -1;
+    const QString text = e->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return -1;
+    return text.size() == 2 && text.at(0).isHighSurrogate()
+               ? int(QChar::surrogateToUcs4(text.at(0), text.at(1)))
+               : int(text.at(0).unicode());
+}
+
+bool FreeSpace::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride && isWindowShortcut(static_cast<QKeyEvent*>(e))) {
+        // Leave the override unaccepted: the window's shortcut gets the key.
+        e->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void FreeSpace::keyPressEvent(QKeyEvent* e)
+{
+    if (isWindowShortcut(e)) {
+        e->ignore();
+        return;
+    }
+    int code = keyCode(e);
+    if (code >= 0) {
+        emit KeyPress(code);
+        if (code == 0) {
+            e->accept();
+            return;
+        }
+    }
+    if (code == 13 && !isReadOnly()) {
+        // Enter with any modifier starts a new paragraph; Shift+Enter would
+        // otherwise put a soft line separator into the text.
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void FreeSpace::mouseReleaseEvent(QMouseEvent* e)
+{
+    QPlainTextEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton)
+        emit Click();
+}
+
+void FreeSpace::mouseMoveEvent(QMouseEvent* e)
+{
+    // Without a button held there is nothing to drag or extend, yet Qt 6.4's
+    // text control still looks through every block of the page for a list
+    // marker under the pointer: tens of milliseconds per move on a large page.
+    if (e->buttons() != Qt::NoButton) {
+        ++m_costs.baseMouseMoves;
+        QPlainTextEdit::mouseMoveEvent(e);
+    }
+    const QPoint p = e->position().toPoint();
+    emit MouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void FreeSpace::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText()) {
+        insertPlainText(documentForm(source->text()));
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+} // namespace mh
