@@ -1,9 +1,9 @@
 #include "app/default_page.h"
-#include "toolkit/file_dialogs.h"
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,6 +187,8 @@ private slots:
         QTest::newRow("missing file") << "gone.htm" << int(toolkit::Critical) << "No such file";
         QTest::newRow("pipe") << "pipe.htm" << int(toolkit::Critical)
                               << "通常のファイルではありません。";
+        QTest::newRow("name too long") << (QString(300, QLatin1Char('n')) + QStringLiteral(".htm"))
+                                       << int(toolkit::Critical) << "名前が長すぎます";
     }
     void unreadableFileChangesNothing()
     {

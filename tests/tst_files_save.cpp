@@ -1,8 +1,8 @@
-#include "toolkit/file_dialogs.h"
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
 
 #include <QAction>
 #include <QDir>
@@ -221,6 +221,63 @@ private slots:
         QCOMPARE(seams.fileDialogs.size(), asks ? 1 : 0);
         QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("k.htm"))), asks);
         QCOMPARE(f.doc().Kas(), asks ? QString() : marker);
+    }
+
+    // Paths longer than the classic 255-character buffer save and open
+    // through the dialogs; a name the file system cannot hold is refused
+    // with a message that says so, and the page is left as it was.
+    void longPathsSaveAndOpen_data()
+    {
+        QTest::addColumn<int>("nameBytes");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("about 300 characters") << 90 << true;
+        QTest::newRow("a name of 255 bytes") << 255 << true;
+        QTest::newRow("a name of 256 bytes") << 256 << false;
+    }
+    void longPathsSaveAndOpen()
+    {
+        QFETCH(int, nameBytes);
+        QFETCH(bool, fits);
+        QTemporaryDir dir;
+        QString folder = dir.path();
+        for (const QChar c : {QLatin1Char('d'), QLatin1Char('e'), QLatin1Char('f')}) {
+            folder += QLatin1Char('/') + QString(80, c);
+            QVERIFY(QDir().mkpath(folder));
+        }
+        // Two bytes a character in UTF-8, so the name counts in bytes.
+        const QString name = QString((nameBytes - 4) / 2, QChar(0x00E9)) +
+                             QString((nameBytes - 4) % 2, QLatin1Char('x')) +
+                             QStringLiteral(".htm");
+        QCOMPARE(QFile::encodeName(name).size(), nameBytes);
+        const QString path = folder + QLatin1Char('/') + name;
+        QVERIFY(path.size() > 290);
+
+        WindowFixture f;
+        Seams seams;
+        f.text().setText(QStringLiteral("<P>長い"));
+        seams.choose({path});
+        if (!fits)
+            seams.answer({toolkit::IDOK});
+        f.trigger("mnuFileSaveAs");
+        if (!fits) {
+            QCOMPARE(seams.messages.size(), 1);
+            QCOMPARE(seams.messages[0].style, int(toolkit::Critical));
+            QVERIFY(seams.messages[0].text.contains(QStringLiteral("名前が長すぎます")));
+            QCOMPARE(f.doc().Tag(), QString());
+            QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+            return;
+        }
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(f.doc().Tag(), path);
+        QCOMPARE(f.doc().caption(), path);
+        QCOMPARE(contentsOf(path), QByteArray("<P>\x92\xB7\x82\xA2\r\n"));
+
+        f.text().setText(QStringLiteral("other"));
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.trigger("mnuFileOpen");
+        QCOMPARE(f.text().Text(), QStringLiteral("<P>長い"));
+        QCOMPARE(f.doc().Tag(), path);
     }
 
     void dialogRequests_data()

@@ -1,9 +1,11 @@
 // The editing area: CR LF semantics, positions, key codes and the marker.
 #include "app/default_page.h"
+#include "support/seams.h"
 #include "support/window_fixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 
@@ -97,12 +99,14 @@ private slots:
         f.doc().setKas(QString());
         QString seenDuringKeyPress;
         connect(
-            &f.text(), &FreeSpace::KeyPress, this,
-            [&](int&) { seenDuringKeyPress = f.doc().Kas(); }, Qt::DirectConnection);
+            &f.text(), &FreeSpace::KeyPress, this, [&](int) { seenDuringKeyPress = f.doc().Kas(); },
+            Qt::DirectConnection);
         QTest::keyClick(&f.text(), Qt::Key_A);
         // The marker's own handler runs first and writes the code.
         QCOMPARE(seenDuringKeyPress, QStringLiteral("97"));
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        // The status label only shows the document's marker.
+        QCOMPARE(control<QLabel>(&f.window(), "Kas")->text(), QStringLiteral("*"));
         QVERIFY(f.text().Text().startsWith(QStringLiteral("a<HTML>")));
     }
 

@@ -1,19 +1,19 @@
 #include "app/main_window.h"
 
+#include "app/default_page.h"
+#include "app/menu_layout.h"
+#include "app/tool_bar_surface.h"
+#include "app/version.h"
 #include "commands/edit_commands.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "files/file_commands.h"
 #include "files/file_open.h"
 #include "insert/insert_commands.h"
-#include "app/default_page.h"
-#include "editor/document.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
-#include "app/menu_layout.h"
 #include "toolkit/shell_execute.h"
 #include "toolkit/system_colors.h"
-#include "app/tool_bar_surface.h"
 #include "toolkit/twips.h"
-#include "app/version.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -62,20 +62,20 @@ main::main(QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     m_toolBar->installEventFilter(this);
     m_statusBar->installEventFilter(this);
-    m_document = new Document(this, m_freeSpace, m_kas, m_statusPanel, m_encodingPanel);
+    m_document = new Document(this, m_freeSpace);
+    showDocumentState();
     buildMenus();
 
     m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
-    m_kas->setText(QStringLiteral("*"));
-    connectDocumentEvents();
+    m_document->setKas(QStringLiteral("*"));
     setAcceptDrops(true);
     // Drops land on the editing area's viewport first; file drops are the
     // window's, text drops stay the editing area's.
     m_freeSpace->viewport()->installEventFilter(this);
 
     bindOwnCommands();
-    bindFileCommands(m_bindings, *m_document);
-    bindEditCommands(m_bindings, *m_document);
+    bindFileCommands(m_bindings, *m_document, m_actions);
+    bindEditCommands(m_bindings, *m_document, buttonOf(Command::Cut), buttonOf(Command::Copy));
     bindInsertCommands(m_bindings, *m_document);
 
     resize(twips(7455), twips(4875));
@@ -120,6 +120,7 @@ void main::buildToolBar()
         if (!row)
             continue;
         const Command command = row->command;
+        m_buttons[static_cast<std::size_t>(command)] = button;
         const ButtonFocus focus = row->focus;
         connect(button, &QToolButton::clicked, this, [this, command, focus] {
             if (focus == ButtonFocus::GiveBackFirst)
@@ -127,17 +128,17 @@ void main::buildToolBar()
             runCommand(command, Trigger::ToolButton);
         });
     }
-    toolButton(QStringLiteral("cutCmd"))->setEnabled(false);
-    toolButton(QStringLiteral("copCmd"))->setEnabled(false);
-    toolButton(QStringLiteral("infoCmd"))
+    buttonOf(Command::Cut)->setEnabled(false);
+    buttonOf(Command::Copy)->setEnabled(false);
+    buttonOf(Command::DocumentInfo)
         ->setToolTip(QStringLiteral("現在ひらいているHTML文章の情報を表示します"));
     // The mouse coming up on these two gives the focus back to the editing
     // area, before their click runs.
-    for (const char* name : {"Browser", "AlertCmd"}) {
-        connect(toolButton(QString::fromLatin1(name)), &QToolButton::released, m_freeSpace,
+    for (const Command command : {Command::Preview, Command::AlertScript}) {
+        connect(buttonOf(command), &QToolButton::released, m_freeSpace,
                 qOverload<>(&QWidget::setFocus));
     }
-    QToolButton* browser = toolButton(QStringLiteral("Browser"));
+    QToolButton* browser = buttonOf(Command::Preview);
     browser->installEventFilter(this);
     browser->setMouseTracking(true);
 }
@@ -199,20 +200,22 @@ void main::buildMenu(QMenu* menu, const MenuEntry& entry)
         m_menuItems.insert(name, action);
         if (const CommandRow* row = findRowByMenuItem(child.objectName)) {
             const Command command = row->command;
+            m_actions[static_cast<std::size_t>(command)] = action;
             connect(action, &QAction::triggered, this,
                     [this, command] { runCommand(command, Trigger::MenuItem); });
         }
     }
 }
 
-void main::connectDocumentEvents()
+void main::showDocumentState()
 {
-    connect(m_freeSpace, &FreeSpace::Change, this, [this] { m_kas->setText(QStringLiteral("*")); });
-    connect(m_freeSpace, &FreeSpace::KeyPress, this, [this](int& keyAscii) {
-        m_kas->setText(QString::number(keyAscii));
-        if (keyAscii == 13)
-            m_freeSpace->setSelText(QStringLiteral("<BR>"));
-    });
+    connect(m_document, &Document::KasChanged, m_kas, &QLabel::setText);
+    connect(m_document, &Document::statusTextChanged, m_statusPanel, &QLabel::setText);
+    const auto showFormat = [this] {
+        m_encodingPanel->setText(pageFormatLabel(m_document->pageFormat()));
+    };
+    connect(m_document, &Document::pageFormatChanged, m_encodingPanel, showFormat);
+    showFormat();
 }
 
 void main::bindOwnCommands()
@@ -250,6 +253,11 @@ QToolButton* main::toolButton(const QString& objectName) const
     return m_toolButtons.value(objectName);
 }
 
+QToolButton* main::buttonOf(Command command) const
+{
+    return m_buttons[static_cast<std::size_t>(command)];
+}
+
 void main::applyLayout()
 {
     if (isMinimized())
@@ -272,9 +280,7 @@ void main::changeEvent(QEvent* event)
 
 void main::closeEvent(QCloseEvent* event)
 {
-    bool cancel = false;
-    m_document->QueryUnload(cancel);
-    if (cancel) {
+    if (!m_document->QueryUnload()) {
         event->ignore();
         return;
     }
@@ -300,9 +306,7 @@ void main::openDroppedFile(const QMimeData* data)
     QMetaObject::invokeMethod(
         this,
         [this, path] {
-            bool cancel = false;
-            m_document->QueryUnload(cancel);
-            if (!cancel)
+            if (m_document->QueryUnload())
                 openDocumentAt(*m_document, path);
         },
         Qt::QueuedConnection);
@@ -360,8 +364,7 @@ bool main::eventFilter(QObject* watched, QEvent* event)
             applyLayout();
         else if (event->type() == QEvent::MouseMove)
             m_document->setStatusText(QString());
-    } else if (watched == toolButton(QStringLiteral("Browser")) &&
-               event->type() == QEvent::MouseMove) {
+    } else if (watched == buttonOf(Command::Preview) && event->type() == QEvent::MouseMove) {
         m_document->setStatusText(QStringLiteral("ブラウザで観覧します"));
     }
     return QMainWindow::eventFilter(watched, event);

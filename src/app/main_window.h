@@ -52,6 +52,7 @@ public:
     // Runs a command as its menu item or tool button would.
     void runCommand(Command command, Trigger trigger);
 
+    // A menu item or tool button by its object name, for tests.
     QAction* menuItem(const QString& objectName) const;
     QToolButton* toolButton(const QString& objectName) const;
 
@@ -72,7 +73,10 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void bindOwnCommands();
-    void connectDocumentEvents();
+    // The status bar's labels show the document's marker, status text and
+    // format.
+    void showDocumentState();
+    QToolButton* buttonOf(Command command) const;
 
     // A file dropped on the window is opened after the unsaved-changes
     // question; dropped text is left to the editing area.
@@ -91,6 +95,9 @@ private:
     FreeSpace* m_freeSpace = nullptr;
     Document* m_document = nullptr;
     CommandBindings m_bindings;
+    CommandActions m_actions{};
+    std::array<QToolButton*, kCommandCount> m_buttons{};
+    // By object name, for tests.
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QToolButton*> m_toolButtons;
     QPointer<version> m_version;

@@ -8,12 +8,11 @@
 #include "commands/wrap_commands.h"
 #include "editor/commands.h"
 #include "editor/document.h"
-#include "toolkit/forms.h"
 #include "editor/free_space.h"
+#include "toolkit/forms.h"
 
 #include <QPointer>
 #include <QTextDocument>
-#include <QToolButton>
 #include <memory>
 
 namespace mh
@@ -60,12 +59,11 @@ void bindClipboard(CommandBindings& bindings, FreeSpace& freeSpace)
     });
 }
 
-void bindEditingAreaEvents(Document& document)
+void bindEditingAreaEvents(Document& document, QWidget* cutButton, QWidget* copyButton)
 {
     FreeSpace* freeSpace = document.freeSpace();
-    QWidget* window = document.window();
-    QPointer<QToolButton> cut = window->findChild<QToolButton*>(QStringLiteral("cutCmd"));
-    QPointer<QToolButton> copy = window->findChild<QToolButton*>(QStringLiteral("copCmd"));
+    QPointer<QWidget> cut = cutButton;
+    QPointer<QWidget> copy = copyButton;
     QObject::connect(freeSpace, &FreeSpace::Click, freeSpace,
                      [freeSpace, cut, copy] { FreeSpace_Click(*freeSpace, cut, copy); });
     QObject::connect(freeSpace, &FreeSpace::MouseMove, freeSpace,
@@ -98,7 +96,8 @@ void bindFont(CommandBindings& bindings, Document& document)
 }
 } // namespace
 
-void bindEditCommands(CommandBindings& bindings, Document& document)
+void bindEditCommands(CommandBindings& bindings, Document& document, QWidget* cutButton,
+                      QWidget* copyButton)
 {
     FreeSpace& freeSpace = *document.freeSpace();
     bindWraps(bindings, freeSpace);
@@ -106,7 +105,7 @@ void bindEditCommands(CommandBindings& bindings, Document& document)
     bindings.bind(Command::TagDetails, [&freeSpace] { mnuTag_Click(freeSpace); });
     bindDocumentInfo(bindings, document);
     bindFont(bindings, document);
-    bindEditingAreaEvents(document);
+    bindEditingAreaEvents(document, cutButton, copyButton);
 }
 
 } // namespace mh

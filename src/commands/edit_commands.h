@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace mh
 {
 
@@ -7,8 +9,9 @@ class CommandBindings;
 class Document;
 
 // Binds the editing commands (wraps, clipboard, tag help, document
-// information, font) to their rows of the command table, and the Click and
-// MouseMove events of the editing area.
-void bindEditCommands(CommandBindings& bindings, Document& document);
+// information, font), and the Click and MouseMove events of the editing
+// area, which enable the cut and copy buttons while there is a selection.
+void bindEditCommands(CommandBindings& bindings, Document& document, QWidget* cutButton,
+                      QWidget* copyButton);
 
 } // namespace mh

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 
+class QAction;
+
 namespace mh
 {
 
@@ -61,6 +63,9 @@ enum class Command {
 };
 
 inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::Count);
+
+// The menu item of each command, nullptr for a command without one.
+using CommandActions = std::array<QAction*, kCommandCount>;
 
 // How a command was started.
 enum class Trigger { MenuItem, ToolButton, Other };

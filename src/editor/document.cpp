@@ -3,28 +3,31 @@
 #include "editor/free_space.h"
 #include "toolkit/message_box.h"
 
-#include <QLabel>
 #include <QWidget>
 
 namespace mh
 {
 
-Document::Document(QWidget* window, FreeSpace* freeSpace, QLabel* kas, QLabel* statusPanel,
-                   QLabel* encodingPanel)
-    : QObject(window), m_window(window), m_freeSpace(freeSpace), m_kas(kas),
-      m_statusPanel(statusPanel), m_encodingPanel(encodingPanel)
+Document::Document(QWidget* window, FreeSpace* freeSpace)
+    : QObject(window), m_window(window), m_freeSpace(freeSpace)
 {
-    m_encodingPanel->setText(pageFormatLabel(m_pageFormat));
+    connect(m_freeSpace, &FreeSpace::Change, this, [this] { setKas(QStringLiteral("*")); });
+    connect(m_freeSpace, &FreeSpace::KeyPress, this, [this](int keyAscii) { keyTyped(keyAscii); });
 }
 
-QString Document::Kas() const
+void Document::keyTyped(int keyAscii)
 {
-    return m_kas->text();
+    setKas(QString::number(keyAscii));
+    if (keyAscii == 13)
+        m_freeSpace->setSelText(QStringLiteral("<BR>"));
 }
 
 void Document::setKas(const QString& marker)
 {
-    m_kas->setText(marker);
+    if (marker == m_kas)
+        return;
+    m_kas = marker;
+    emit KasChanged(m_kas);
 }
 
 QString Document::caption() const
@@ -39,38 +42,32 @@ void Document::setCaption(const QString& caption)
 
 void Document::setStatusText(const QString& text)
 {
-    m_statusPanel->setText(text);
-}
-
-QString Document::statusText() const
-{
-    return m_statusPanel->text();
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    emit statusTextChanged(m_statusText);
 }
 
 void Document::setPageFormat(const PageFormat& format)
 {
     m_pageFormat = format;
-    m_encodingPanel->setText(pageFormatLabel(format));
     emit pageFormatChanged();
 }
 
-void Document::QueryUnload(bool& cancel)
+bool Document::QueryUnload()
 {
-    if (Kas().isEmpty())
-        return;
+    if (!isModified())
+        return true;
     const int answer =
         toolkit::MsgBox(QStringLiteral("変更されています。保存しますか？"),
                         toolkit::YesNoCancel | toolkit::Information, QStringLiteral("Markhollow5"));
     switch (answer) {
     case toolkit::IDYES:
-        if (!runSave())
-            cancel = true;
-        break;
+        return runSave();
     case toolkit::IDNO:
-        break;
+        return true;
     default:
-        cancel = true;
-        break;
+        return false;
     }
 }
 

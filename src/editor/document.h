@@ -6,7 +6,6 @@
 #include <QString>
 #include <functional>
 
-class QLabel;
 class QWidget;
 
 namespace mh
@@ -14,24 +13,25 @@ namespace mh
 
 class FreeSpace;
 
-// The page being edited: the text of the editing area, the modified marker
-// (the caption of the status label Kas: "" clean, anything else modified) and
-// the current path (the window's Tag), and the format its file is written in
-// (shown in the status label right of Kas). Commands receive this object
+// The page being edited and its state: the modified marker Kas ("" clean,
+// "*" changed, or the code of the last key typed), the current path (the
+// window's Tag), the status text and the format its file is written in. The
+// status bar's labels only show this state; commands receive this object
 // rather than the main window, so they depend only on what they work on.
 class Document final : public QObject
 {
     Q_OBJECT
 public:
-    Document(QWidget* window, FreeSpace* freeSpace, QLabel* kas, QLabel* statusPanel,
-             QLabel* encodingPanel);
+    // Follows the editing area: a key sets the marker to its code, a change
+    // to the text sets it to "*", and Enter puts "<BR>" before the break.
+    Document(QWidget* window, FreeSpace* freeSpace);
 
     QWidget* window() const { return m_window; }
     FreeSpace* freeSpace() const { return m_freeSpace; }
 
-    QString Kas() const;
+    QString Kas() const { return m_kas; }
     void setKas(const QString& marker);
-    bool isModified() const { return !Kas().isEmpty(); }
+    bool isModified() const { return !m_kas.isEmpty(); }
 
     QString Tag() const { return m_tag; }
     void setTag(const QString& path) { m_tag = path; }
@@ -40,11 +40,11 @@ public:
     QString caption() const;
     void setCaption(const QString& caption);
 
+    QString statusText() const { return m_statusText; }
     void setStatusText(const QString& text);
-    QString statusText() const;
 
     // The encoding, byte-order mark and line break the next save writes.
-    // Setting it shows it in the status bar; it does not touch the marker.
+    // Setting it does not touch the marker.
     PageFormat pageFormat() const { return m_pageFormat; }
     void setPageFormat(const PageFormat& format);
 
@@ -54,22 +54,26 @@ public:
     void setSaveCommand(SaveCommand save) { m_save = std::move(save); }
     bool runSave() const { return m_save ? m_save() : false; }
 
-    // The unsaved-changes question. Nothing is asked when the page is clean.
-    // Yes runs Save and goes on only when the page was written; a save that
-    // wrote nothing (dialog cancelled, write failed) counts as Cancel, so the
-    // page is never dropped unsaved. Sets cancel to true to stop the caller.
-    void QueryUnload(bool& cancel);
+    // The unsaved-changes question; returns whether the caller may drop the
+    // page. Nothing is asked when the page is clean. Yes runs Save and goes
+    // on only when the page was written: a save that wrote nothing (dialog
+    // cancelled, write failed) counts as Cancel, so the page is never dropped
+    // unsaved.
+    bool QueryUnload();
 
 signals:
+    void KasChanged(const QString& marker);
+    void statusTextChanged(const QString& text);
     void pageFormatChanged();
 
 private:
+    void keyTyped(int keyAscii);
+
     QWidget* m_window;
     FreeSpace* m_freeSpace;
-    QLabel* m_kas;
-    QLabel* m_statusPanel;
-    QLabel* m_encodingPanel;
+    QString m_kas;
     QString m_tag;
+    QString m_statusText;
     PageFormat m_pageFormat;
     SaveCommand m_save;
 };

@@ -1,6 +1,7 @@
 #include "editor/free_space.h"
 
 #include "editor/html_highlighter.h"
+#include "toolkit/key_codes.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -244,36 +245,6 @@ bool FreeSpace::isWindowShortcut(const QKeyEvent* e) const
     return false;
 }
 
-int FreeSpace::keyCode(const QKeyEvent* e)
-{
-    const int key = e->key();
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Escape:
-        return 27;
-    default:
-        break;
-    }
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A &&
-        key <= Qt::Key_Z)
-        return key - Qt::Key_A + 1;
-    if (mods & (Qt::ControlModifier | Qt::AltModifier))
-        return -1;
-    const QString text = e->text();
-    if (text.isEmpty() || !text.at(0).isPrint())
-        return -1;
-    return text.size() == 2 && text.at(0).isHighSurrogate()
-               ? int(QChar::surrogateToUcs4(text.at(0), text.at(1)))
-               : int(text.at(0).unicode());
-}
-
 bool FreeSpace::event(QEvent* e)
 {
     if (e->type() == QEvent::ShortcutOverride && isWindowShortcut(static_cast<QKeyEvent*>(e))) {
@@ -290,14 +261,9 @@ void FreeSpace::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
-    int code = keyCode(e);
-    if (code >= 0) {
+    const int code = toolkit::keyAscii(e);
+    if (code >= 0)
         emit KeyPress(code);
-        if (code == 0) {
-            e->accept();
-            return;
-        }
-    }
     if (code == 13 && !isReadOnly()) {
         // Enter with any modifier starts a new paragraph; Shift+Enter would
         // otherwise put a soft line separator into the text.

@@ -36,10 +36,6 @@ public:
     // so its own bindings (select all, undo) cannot take them first.
     void setWindowShortcuts(const QList<QKeySequence>& shortcuts);
 
-    // The code a classic text box reports for a key press, or -1 when the key
-    // produces no character (arrows, function keys, bare modifiers).
-    static int keyCode(const QKeyEvent* event);
-
     // Prepares text of any line-break convention for the document. The
     // document itself reads CR LF, a lone CR, a lone LF and U+2029 each as one
     // paragraph break, so text without a line separator (U+2028) comes back as
@@ -65,9 +61,8 @@ public:
 
 signals:
     void Change();
-    // Emitted before the key takes effect. A handler may set the code to 0 to
-    // swallow the key.
-    void KeyPress(int& keyAscii);
+    // Emitted before the key takes effect, with its code (toolkit::keyAscii).
+    void KeyPress(int keyAscii);
     void Click();
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
 

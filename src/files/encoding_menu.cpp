@@ -1,12 +1,11 @@
 #include "files/encoding_menu.h"
 
-#include "editor/page_format.h"
 #include "editor/document.h"
+#include "editor/page_format.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QList>
-#include <QWidget>
 
 #include <utility>
 
@@ -18,21 +17,21 @@ namespace
 
 // One item of the submenu: an encoding or a line break.
 struct Choice {
-    const char* menuItem;
+    Command command;
     bool isEncoding;
     TextEncoding encoding;
     LineEnding lineEnding;
 };
 
 constexpr Choice kEncodings[] = {
-    {"mnuEncodingShiftJis", true, TextEncoding::ShiftJis, LineEnding::CrLf},
-    {"mnuEncodingUtf8", true, TextEncoding::Utf8, LineEnding::CrLf},
-    {"mnuEncodingEucJp", true, TextEncoding::EucJp, LineEnding::CrLf},
+    {Command::EncodingShiftJis, true, TextEncoding::ShiftJis, LineEnding::CrLf},
+    {Command::EncodingUtf8, true, TextEncoding::Utf8, LineEnding::CrLf},
+    {Command::EncodingEucJp, true, TextEncoding::EucJp, LineEnding::CrLf},
 };
 
 constexpr Choice kLineEndings[] = {
-    {"mnuLineEndingCrLf", false, TextEncoding::ShiftJis, LineEnding::CrLf},
-    {"mnuLineEndingLf", false, TextEncoding::ShiftJis, LineEnding::Lf},
+    {Command::LineBreakCrLf, false, TextEncoding::ShiftJis, LineEnding::CrLf},
+    {Command::LineBreakLf, false, TextEncoding::ShiftJis, LineEnding::Lf},
 };
 
 // The format with the choice made. Another encoding drops the byte-order
@@ -50,27 +49,27 @@ PageFormat withChoice(PageFormat format, const Choice& choice)
 }
 
 // Makes the items of one group checkable and exclusive, keeps their check
-// marks on the page's format and applies a choice.
-template <size_t N> void bindGroup(Document& document, const Choice (&choices)[N])
+// marks on the page's format and binds each command to its choice.
+template <size_t N>
+void bindGroup(CommandBindings& bindings, Document& document, const CommandActions& actions,
+               const Choice (&choices)[N])
 {
-    // The items belong to the main window's menus, found there by name.
-    QWidget* window = document.window();
     auto* group = new QActionGroup(&document);
     QList<std::pair<QAction*, Choice>> bound;
     for (const Choice& choice : choices) {
-        auto* action = window->findChild<QAction*>(QString::fromLatin1(choice.menuItem));
-        if (!action)
-            continue;
-        action->setCheckable(true);
-        group->addAction(action);
-        bound.append({action, choice});
-        QObject::connect(action, &QAction::triggered, &document, [&document, choice] {
+        bindings.bind(choice.command, [&document, choice] {
             const PageFormat format = withChoice(document.pageFormat(), choice);
             if (format == document.pageFormat())
                 return;
             document.setPageFormat(format);
             document.setKas(QStringLiteral("*"));
         });
+        QAction* action = actions[static_cast<std::size_t>(choice.command)];
+        if (!action)
+            continue;
+        action->setCheckable(true);
+        group->addAction(action);
+        bound.append({action, choice});
     }
     const auto showCurrent = [&document, bound] {
         const PageFormat current = document.pageFormat();
@@ -80,13 +79,12 @@ template <size_t N> void bindGroup(Document& document, const Choice (&choices)[N
     QObject::connect(&document, &Document::pageFormatChanged, &document, showCurrent);
     showCurrent();
 }
-
 } // namespace
 
-void bindEncodingMenu(Document& document)
+void bindEncodingMenu(CommandBindings& bindings, Document& document, const CommandActions& actions)
 {
-    bindGroup(document, kEncodings);
-    bindGroup(document, kLineEndings);
+    bindGroup(bindings, document, actions, kEncodings);
+    bindGroup(bindings, document, actions, kLineEndings);
 }
 
 } // namespace mh

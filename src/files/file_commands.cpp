@@ -1,13 +1,13 @@
 #include "files/file_commands.h"
 
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "files/encoding_menu.h"
 #include "files/file_open.h"
 #include "files/mdl01.h"
 #include "files/new_page.h"
-#include "editor/commands.h"
-#include "editor/document.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
 
 #include <QDialog>
 
@@ -30,24 +30,16 @@ bool savCmd_Click(Document& document)
     return false;
 }
 
-// Asks the unsaved-changes question; true when the command may go on.
-bool pageMayBeReplaced(Document& document)
-{
-    bool cancel = false;
-    document.QueryUnload(cancel);
-    return !cancel;
-}
-
 void opeCmd_Click(Document& document)
 {
-    if (pageMayBeReplaced(document))
+    if (document.QueryUnload())
         openDocumentFile(document);
 }
 
 // A new page is written as code page 932 with CR LF, whatever the page before it was.
 void mnuFileNew_Click(Document& document)
 {
-    if (!pageMayBeReplaced(document))
+    if (!document.QueryUnload())
         return;
     if (toolkit::showModal(new newPage(document.freeSpace(), document.window())) ==
         QDialog::Accepted)
@@ -56,14 +48,14 @@ void mnuFileNew_Click(Document& document)
 
 } // namespace
 
-void bindFileCommands(CommandBindings& bindings, Document& document)
+void bindFileCommands(CommandBindings& bindings, Document& document, const CommandActions& actions)
 {
     document.setSaveCommand([&document] { return savCmd_Click(document); });
     bindings.bind(Command::NewPage, [&document] { mnuFileNew_Click(document); });
     bindings.bind(Command::Open, [&document] { opeCmd_Click(document); });
     bindings.bind(Command::Save, [&document] { savCmd_Click(document); });
     bindings.bind(Command::SaveAs, [&document] { mdl01::SaveDocumentAs(document); });
-    bindEncodingMenu(document);
+    bindEncodingMenu(bindings, document, actions);
 }
 
 } // namespace mh

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "editor/commands.h"
+
 namespace mh
 {
 
-class CommandBindings;
 class Document;
 
-// Binds the file commands (new page, open, save, save as) to their rows of the command table,
-// and the encoding submenu of the File menu to the page's format.
-void bindFileCommands(CommandBindings& bindings, Document& document);
+// Binds the file commands (new page, open, save, save as), and the encoding
+// submenu of the File menu to the page's format.
+void bindFileCommands(CommandBindings& bindings, Document& document, const CommandActions& actions);
 
 } // namespace mh

@@ -4,12 +4,30 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <climits>
+
 namespace mh
 {
 
 namespace
 {
 const QString kNotRegular = QStringLiteral("通常のファイルではありません。");
+
+// The system refuses a name of more than NAME_MAX bytes and a path of
+// PATH_MAX bytes or more, with a reason that names neither limit.
+std::optional<QString> lengthProblem(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    bool tooLong = encoded.size() >= PATH_MAX;
+    for (const QByteArray& part : encoded.split('/'))
+        tooLong = tooLong || part.size() > NAME_MAX;
+    if (!tooLong)
+        return std::nullopt;
+    return QStringLiteral("名前が長すぎます（ファイルやフォルダの名前は %1 バイト、パス全体は %2 "
+                          "バイトまでです）。")
+        .arg(NAME_MAX)
+        .arg(PATH_MAX - 1);
+}
 
 // The mode bits of the file. The "User" flags say what this process may do
 // (root may write anything) and would set the owner's bits when given back.
@@ -22,6 +40,8 @@ QFileDevice::Permissions modeOf(const QString& path)
 
 std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
 {
+    if (auto problem = lengthProblem(path))
+        return problem;
     const QFileInfo existing(path);
     std::optional<QFileDevice::Permissions> permissions;
     if (existing.exists() && !existing.isDir()) {
@@ -66,6 +86,10 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
 FileContents readWholeFile(const QString& path)
 {
     FileContents contents;
+    if (auto problem = lengthProblem(path)) {
+        contents.failure = problem;
+        return contents;
+    }
     // A pipe would wait for a writer and a device might never end.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir()) {
