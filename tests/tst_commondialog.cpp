@@ -358,7 +358,7 @@ private slots:
             return 1;
         };
         const auto wrongKind = [](OPENFILENAME&) {
-            qWarning("the other file dialog was called");
+            failTest(QStringLiteral("the other file dialog was called"));
             return 0;
         };
         const bool open = method == QLatin1String("ShowOpen");

@@ -29,7 +29,7 @@ void whenMessageBoxShows(std::function<void(QMessageBox*)> act)
                 return;
             }
         }
-        qWarning("no message box");
+        failTest(QStringLiteral("no message box"));
     });
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/window_fixture.h"
 
+#include "support/seams.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -10,7 +12,7 @@ WindowFixture::WindowFixture() : m_window(std::make_unique<mh::main>())
     m_window->show();
     m_window->activateWindow();
     if (!QTest::qWaitForWindowActive(m_window.get()))
-        qWarning("main window did not become active");
+        failTest(QStringLiteral("main window did not become active"));
     m_window->freeSpace()->setFocus();
 }
 
@@ -25,7 +27,7 @@ void WindowFixture::click(const char* toolButton)
 {
     QToolButton* button = m_window->toolButton(QString::fromLatin1(toolButton));
     if (!button) {
-        qWarning("no tool button %s", toolButton);
+        failTest(QStringLiteral("no tool button %1").arg(QLatin1String(toolButton)));
         return;
     }
     QTest::mouseClick(button, Qt::LeftButton);
@@ -35,7 +37,7 @@ void WindowFixture::trigger(const char* menuItem)
 {
     QAction* action = m_window->menuItem(QString::fromLatin1(menuItem));
     if (!action) {
-        qWarning("no menu item %s", menuItem);
+        failTest(QStringLiteral("no menu item %1").arg(QLatin1String(menuItem)));
         return;
     }
     action->trigger();
