@@ -7,6 +7,7 @@
 #include "commondialog/dialog_text.h"
 #include "commondialog/global_memory.h"
 #include "commondialog/win_help.h"
+#include "support/seams.h"
 
 #include <QTest>
 #include <QWidget>
