@@ -1,13 +1,13 @@
 #include "files/file_commands.h"
 
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "files/encoding_menu.h"
 #include "files/file_open.h"
 #include "files/mdl01.h"
 #include "files/new_page.h"
-#include "editor/commands.h"
-#include "editor/document.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
 
 #include <QDialog>
 
@@ -49,8 +49,10 @@ void mnuFileNew_Click(Document& document)
 {
     if (!pageMayBeReplaced(document))
         return;
-    if (toolkit::showModal(new newPage(document.freeSpace(), document.window())) ==
-        QDialog::Accepted)
+    auto* form = new newPage(document.window());
+    // The skeleton replaces the page when OK hands it over, before the dialog closes.
+    QObject::connect(form, &newPage::pageChosen, document.freeSpace(), &FreeSpace::setText);
+    if (toolkit::showModal(form) == QDialog::Accepted)
         document.setPageFormat(PageFormat());
 }
 
