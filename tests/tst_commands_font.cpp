@@ -1,7 +1,8 @@
-#include "toolkit/colour_list.h"
+#include "commands/fonopt.h"
 #include "support/editing_area.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
+#include "toolkit/colour_list.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -196,6 +197,55 @@ private slots:
         QCOMPARE(f.text().Text(), page);
         QCOMPARE(f.text().SelText(), QStringLiteral("<HTML>"));
         QCOMPARE(f.doc().Kas(), QString());
+    }
+
+    // OK hands the element over once, while the dialog still shows, and reads
+    // the selection at that moment only; Cancel, Esc and the close box hand
+    // over nothing and copy no selection.
+    void handsOverOnlyOnOk_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("OK") << "ok";
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+
+    void handsOverOnlyOnOk()
+    {
+        QFETCH(QString, how);
+        int reads = 0;
+        QStringList handed;
+        bool whileShown = true;
+        FonOpt form([&reads] {
+            ++reads;
+            return QStringLiteral("abc");
+        });
+        connect(&form, &FonOpt::fragmentChosen, &form, [&](const QString& fragment) {
+            handed << fragment;
+            whileShown = whileShown && form.isVisible();
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (how == QLatin1String("ok"))
+            clickOk(&form);
+        else if (how == QLatin1String("button"))
+            QTest::mouseClick(control<QPushButton>(&form, "Command2"), Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(control<QLineEdit>(&form, "FSize"), Qt::Key_Escape);
+        else
+            form.close();
+
+        QVERIFY(!form.isVisible());
+        if (how == QLatin1String("ok")) {
+            QCOMPARE(handed, QStringList{QStringLiteral("<FONT SIZE=3 FACE='") + kDefaultFace +
+                                         QStringLiteral("' COLOR=black>abc</FONT>")});
+            QVERIFY(whileShown);
+            QCOMPARE(reads, 1);
+        } else {
+            QVERIFY(handed.isEmpty());
+            QCOMPARE(reads, 0);
+        }
     }
 };
 

@@ -1,3 +1,11 @@
+#include "insert/bgmfrm.h"
+#include "insert/formarea.h"
+#include "insert/frmmakealert.h"
+#include "insert/iframefrm.h"
+#include "insert/imagefrm.h"
+#include "insert/label.h"
+#include "insert/link.h"
+#include "insert/normframe.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
 
@@ -9,6 +17,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -79,12 +89,150 @@ void run(WindowFixture& f, const char* name)
         f.click(name);
 }
 
+// What a form handed over, and whether it was still showing each time.
+struct Handover {
+    QList<QStringList> emissions;
+    bool alwaysWhileShown = true;
+};
+
+template <typename Form, typename Signal>
+QDialog* watchOne(Form* form, Signal signal, Handover& handover)
+{
+    QObject::connect(form, signal, form, [form, &handover](const QString& text) {
+        handover.emissions.append({text});
+        handover.alwaysWhileShown = handover.alwaysWhileShown && form->isVisible();
+    });
+    return form;
+}
+
+QDialog* watchScript(mh::frmMakeAlert* form, Handover& handover)
+{
+    QObject::connect(form, &mh::frmMakeAlert::scriptChosen, form,
+                     [form, &handover](const QString& head, const QString& body) {
+                         handover.emissions.append({head, body});
+                         handover.alwaysWhileShown = handover.alwaysWhileShown && form->isVisible();
+                     });
+    return form;
+}
+
+// A form as the insertion commands create it, on its own, reading the
+// selection through the given function.
+QDialog* makeForm(const QByteArray& name, std::function<QString()> selection, Handover& handover)
+{
+    if (name == "link")
+        return watchOne(new mh::link(selection, nullptr), &mh::link::fragmentChosen, handover);
+    if (name == "label")
+        return watchOne(new mh::label(selection, nullptr), &mh::label::fragmentChosen, handover);
+    if (name == "BGMFRM")
+        return watchOne(new mh::BGMFRM(selection, nullptr), &mh::BGMFRM::fragmentChosen, handover);
+    if (name == "Imagefrm")
+        return watchOne(new mh::Imagefrm(selection, nullptr), &mh::Imagefrm::fragmentChosen,
+                        handover);
+    if (name == "FormArea")
+        return watchOne(new mh::FormArea(selection, nullptr), &mh::FormArea::fragmentChosen,
+                        handover);
+    if (name == "IFramefrm")
+        return watchOne(new mh::IFramefrm(nullptr), &mh::IFramefrm::fragmentChosen, handover);
+    if (name == "NormFrame")
+        return watchOne(new mh::NormFrame(nullptr), &mh::NormFrame::pageChosen, handover);
+    if (name == "frmMakeAlert")
+        return watchScript(new mh::frmMakeAlert(selection, nullptr), handover);
+    failTest(QStringLiteral("no form %1").arg(QString::fromLatin1(name)));
+    return nullptr;
+}
+
 } // namespace
 
 class InsertDialogsTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every insertion form hands over what it built once, on OK, while it is
+    // still showing, so the page is written before the dialog closes. The
+    // selection is read at that moment only: closing it any other way hands
+    // over nothing and copies no selection.
+    void formsHandOverOnlyOnOk_data()
+    {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QByteArray>("ok");
+        QTest::addColumn<QByteArray>("cancel");
+        QTest::addColumn<bool>("readsSelection");
+        QTest::addColumn<QString>("how");
+        struct Row {
+            const char* form;
+            const char* ok;
+            const char* cancel;
+            bool readsSelection;
+            bool hasCloseBox;
+        };
+        const Row rows[] = {
+            {"link", "Command1", "Command2", true, false},
+            {"label", "ok", "cncl", true, false},
+            {"BGMFRM", "Command1", "Command2", true, true},
+            {"Imagefrm", "Command1", "Command2", true, true},
+            {"frmMakeAlert", "Command1", "Command2", true, true},
+            {"FormArea", "Command1", "Command2", true, true},
+            {"IFramefrm", "Command1", "Command2", false, true},
+            {"NormFrame", "Command1", "Command2", false, true},
+        };
+        for (const Row& row : rows) {
+            for (const char* how : {"ok", "cancel", "escape", "close box"}) {
+                if (QByteArray(how) == "close box" && !row.hasCloseBox)
+                    continue;
+                QTest::addRow("%s, %s", row.form, how)
+                    << QByteArray(row.form) << QByteArray(row.ok) << QByteArray(row.cancel)
+                    << row.readsSelection << QString::fromLatin1(how);
+            }
+        }
+    }
+
+    void formsHandOverOnlyOnOk()
+    {
+        QFETCH(QByteArray, form);
+        QFETCH(QByteArray, ok);
+        QFETCH(QByteArray, cancel);
+        QFETCH(bool, readsSelection);
+        QFETCH(QString, how);
+        int reads = 0;
+        Handover handover;
+        std::unique_ptr<QDialog> d(makeForm(
+            form,
+            [&reads] {
+                ++reads;
+                return QStringLiteral("<sel>");
+            },
+            handover));
+        QVERIFY(d);
+        QCOMPARE(d->objectName(), QString::fromLatin1(form));
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QLineEdit* field = d->findChildren<QLineEdit*>().value(0);
+        QVERIFY(field);
+        field->setFocus();
+
+        if (how == QLatin1String("ok"))
+            clickButton(d.get(), ok.constData());
+        else if (how == QLatin1String("cancel"))
+            clickButton(d.get(), cancel.constData());
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            d->close();
+
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), how == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected);
+        if (how == QLatin1String("ok")) {
+            QCOMPARE(handover.emissions.size(), 1);
+            QVERIFY(handover.alwaysWhileShown);
+            QCOMPARE(reads, readsSelection ? 1 : 0);
+            QCOMPARE(handover.emissions[0].join(QString()).contains(QStringLiteral("<sel>")),
+                     readsSelection);
+        } else {
+            QVERIFY(handover.emissions.isEmpty());
+            QCOMPARE(reads, 0);
+        }
+    }
+
     // Most dialog menu items run their tool buttons' handlers and so give the
     // focus to the editing area before the dialog shows; the form area and
     // background sound items leave it where the user had it.

@@ -89,9 +89,12 @@ void bindDocumentInfo(CommandBindings& bindings, Document& document)
 void bindFont(CommandBindings& bindings, Document& document)
 {
     bindings.bind(Command::Font, [&document] {
-        FreeSpace& freeSpace = *document.freeSpace();
-        freeSpace.setFocus();
-        toolkit::showModal(new FonOpt(freeSpace, document.window()));
+        FreeSpace* freeSpace = document.freeSpace();
+        freeSpace->setFocus();
+        auto* form = new FonOpt([freeSpace] { return freeSpace->SelText(); }, document.window());
+        // The element replaces the selection when OK hands it over, before the dialog closes.
+        QObject::connect(form, &FonOpt::fragmentChosen, freeSpace, &FreeSpace::setSelText);
+        toolkit::showModal(form);
     });
 }
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "commands/font_element.h"
 #include "toolkit/colour_list.h"
-#include "editor/free_space.h"
 #include "toolkit/twips.h"
 
 #include "ui_fonopt.h"
@@ -10,8 +9,8 @@
 namespace mh
 {
 
-FonOpt::FonOpt(FreeSpace& freeSpace, QWidget* parent)
-    : QDialog(parent), m_freeSpace(freeSpace), ui(std::make_unique<Ui::FonOpt>())
+FonOpt::FonOpt(std::function<QString()> selection, QWidget* parent)
+    : QDialog(parent), m_selection(std::move(selection)), ui(std::make_unique<Ui::FonOpt>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -32,8 +31,8 @@ FonOpt::~FonOpt() = default;
 
 void FonOpt::Command1_Click()
 {
-    m_freeSpace.setSelText(fontElement(ui->FSize->text(), ui->Text1->text(),
-                                       ui->TextCol->currentText(), m_freeSpace.SelText()));
+    emit fragmentChosen(fontElement(ui->FSize->text(), ui->Text1->text(),
+                                    ui->TextCol->currentText(), m_selection()));
     accept();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
 #include <memory>
 
 namespace Ui
@@ -11,25 +13,28 @@ class FonOpt;
 namespace mh
 {
 
-class FreeSpace;
-
 // The font dialog: size, face and colour. OK wraps the selection of the
-// editing area in a FONT element; Cancel, Esc or the close box change
-// nothing. Created anew for every showing, so it always opens with its
-// defaults.
+// editing area in a FONT element and hands it over in fragmentChosen, before
+// the dialog closes; Cancel, Esc or the close box hand over nothing. Created
+// anew for every showing, so it always opens with its defaults.
 class FonOpt final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FonOpt)
 public:
-    explicit FonOpt(FreeSpace& freeSpace, QWidget* parent = nullptr);
+    // selection returns the selection of the editing area; it is called only
+    // when OK is pressed.
+    explicit FonOpt(std::function<QString()> selection, QWidget* parent = nullptr);
     ~FonOpt() override;
+
+signals:
+    void fragmentChosen(const QString& fragment);
 
 private:
     void Command1_Click();
     void Command2_Click();
 
-    FreeSpace& m_freeSpace;
+    std::function<QString()> m_selection;
     std::unique_ptr<Ui::FonOpt> ui;
 };
 

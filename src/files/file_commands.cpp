@@ -41,8 +41,10 @@ void mnuFileNew_Click(Document& document)
 {
     if (!document.QueryUnload())
         return;
-    if (toolkit::showModal(new newPage(document.freeSpace(), document.window())) ==
-        QDialog::Accepted)
+    auto* form = new newPage(document.window());
+    // The skeleton replaces the page when OK hands it over, before the dialog closes.
+    QObject::connect(form, &newPage::pageChosen, document.freeSpace(), &FreeSpace::setText);
+    if (toolkit::showModal(form) == QDialog::Accepted)
         document.setPageFormat(PageFormat());
 }
 

@@ -1,8 +1,7 @@
 #include "files/new_page.h"
 
-#include "toolkit/colour_list.h"
 #include "files/new_page_skeleton.h"
-#include "editor/free_space.h"
+#include "toolkit/colour_list.h"
 #include "toolkit/twips.h"
 
 #include "ui_new_page.h"
@@ -26,8 +25,7 @@ void fillColourBox(QComboBox* box, const QString& initialText)
 }
 } // namespace
 
-newPage::newPage(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::newPage>()), m_freeSpace(freeSpace)
+newPage::newPage(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::newPage>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -69,7 +67,7 @@ void newPage::Command1_Click()
     fields.linkColour = ui->LinkCol->currentText();
     fields.visitedColour = ui->Visited->currentText();
     fields.background = ui->BgSrc->text();
-    m_freeSpace->setText(newPageSkeleton(fields));
+    emit pageChosen(newPageSkeleton(fields));
     accept();
 }
 

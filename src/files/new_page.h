@@ -11,18 +11,19 @@ class newPage;
 namespace mh
 {
 
-class FreeSpace;
-
 // The new-page dialog: a title, four colours and a background picture. OK is
-// its only way out; it replaces the whole page with a skeleton built from the
-// fields as typed.
+// its only way out; it hands over a skeleton built from the fields as typed,
+// to replace the whole page, in pageChosen before the dialog closes.
 class newPage final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(newPage)
 public:
-    explicit newPage(FreeSpace* freeSpace, QWidget* parent = nullptr);
+    explicit newPage(QWidget* parent = nullptr);
     ~newPage() override;
+
+signals:
+    void pageChosen(const QString& page);
 
 protected:
     // There is no Cancel button and no close box: Escape and the window
@@ -34,7 +35,6 @@ private:
     void Command1_Click();
 
     std::unique_ptr<Ui::newPage> ui;
-    FreeSpace* m_freeSpace;
 };
 
 } // namespace mh

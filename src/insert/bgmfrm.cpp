@@ -1,14 +1,13 @@
 #include "insert/bgmfrm.h"
 
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_bgmfrm.h"
 
 namespace mh
 {
 
-BGMFRM::BGMFRM(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::BGMFRM>()), m_freeSpace(freeSpace)
+BGMFRM::BGMFRM(std::function<QString()> selection, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::BGMFRM>()), m_selection(std::move(selection))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -22,8 +21,8 @@ BGMFRM::~BGMFRM() = default;
 
 void BGMFRM::Command1_Click()
 {
-    m_freeSpace->setSelText(
-        fragments::backgroundSound(m_freeSpace->SelText(), ui->Text1->text(), ui->Text2->text()));
+    emit fragmentChosen(
+        fragments::backgroundSound(m_selection(), ui->Text1->text(), ui->Text2->text()));
     accept();
 }
 

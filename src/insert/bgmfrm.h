@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
 #include <memory>
 
 namespace Ui
@@ -11,24 +13,28 @@ class BGMFRM;
 namespace mh
 {
 
-class FreeSpace;
-
 // The background sound dialog: the location of the sound and the number of
-// repetitions. OK writes a BGSOUND element just after the selection.
+// repetitions. OK hands over the selection with a BGSOUND element just after
+// it, in fragmentChosen before the dialog closes.
 class BGMFRM final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BGMFRM)
 public:
-    BGMFRM(FreeSpace* freeSpace, QWidget* parent);
+    // selection returns the selection of the editing area; it is called only
+    // when OK is pressed.
+    BGMFRM(std::function<QString()> selection, QWidget* parent);
     ~BGMFRM() override;
+
+signals:
+    void fragmentChosen(const QString& fragment);
 
 private:
     void Command1_Click();
     void Command2_Click();
 
     std::unique_ptr<Ui::BGMFRM> ui;
-    FreeSpace* m_freeSpace;
+    std::function<QString()> m_selection;
 };
 
 } // namespace mh

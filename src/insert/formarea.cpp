@@ -2,14 +2,13 @@
 
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_formarea.h"
 
 namespace mh
 {
 
-FormArea::FormArea(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FormArea>()), m_freeSpace(freeSpace)
+FormArea::FormArea(std::function<QString()> selection, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FormArea>()), m_selection(std::move(selection))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -28,8 +27,8 @@ FormArea::~FormArea() = default;
 void FormArea::Command1_Click()
 {
     // The method follows the state of the first option, not its caption.
-    m_freeSpace->setSelText(
-        fragments::formArea(ui->Option1->isChecked(), ui->Text1->text(), m_freeSpace->SelText()));
+    emit fragmentChosen(
+        fragments::formArea(ui->Option1->isChecked(), ui->Text1->text(), m_selection()));
     accept();
 }
 

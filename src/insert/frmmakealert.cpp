@@ -1,14 +1,13 @@
 #include "insert/frmmakealert.h"
 
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_frmmakealert.h"
 
 namespace mh
 {
 
-frmMakeAlert::frmMakeAlert(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmMakeAlert>()), m_freeSpace(freeSpace)
+frmMakeAlert::frmMakeAlert(std::function<QString()> selection, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmMakeAlert>()), m_selection(std::move(selection))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -34,12 +33,9 @@ void frmMakeAlert::Check1_Click()
 void frmMakeAlert::Command1_Click()
 {
     const bool runsByItself = ui->Check1->isChecked();
-    // Two writes: the selection with the opening tag first, then the rest at
-    // the caret the first write leaves (nothing is selected there).
-    m_freeSpace->setSelText(fragments::alertScriptHead(m_freeSpace->SelText()));
-    m_freeSpace->setSelText(m_freeSpace->SelText() + fragments::alertScriptBody(runsByItself,
-                                                                                ui->Text1->text(),
-                                                                                ui->Text2->text()));
+    emit scriptChosen(
+        fragments::alertScriptHead(m_selection()),
+        fragments::alertScriptBody(runsByItself, ui->Text1->text(), ui->Text2->text()));
     accept();
 }
 

@@ -2,14 +2,12 @@
 
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_iframefrm.h"
 
 namespace mh
 {
 
-IFramefrm::IFramefrm(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::IFramefrm>()), m_freeSpace(freeSpace)
+IFramefrm::IFramefrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::IFramefrm>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -29,7 +27,7 @@ IFramefrm::~IFramefrm() = default;
 void IFramefrm::Command1_Click()
 {
     // The selection is not read: the tag takes its place.
-    m_freeSpace->setSelText(fragments::inlineFrame(ui->FSrc->text(), ui->Text1->text()));
+    emit fragmentChosen(fragments::inlineFrame(ui->FSrc->text(), ui->Text1->text()));
     accept();
 }
 

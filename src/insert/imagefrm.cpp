@@ -3,7 +3,6 @@
 #include "caption/gradation_bar.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "toolkit/system_colors.h"
 #include "ui_imagefrm.h"
 
@@ -12,8 +11,8 @@
 namespace mh
 {
 
-Imagefrm::Imagefrm(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Imagefrm>()), m_freeSpace(freeSpace),
+Imagefrm::Imagefrm(std::function<QString()> selection, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Imagefrm>()), m_selection(std::move(selection)),
       m_background(QStringLiteral(":/pictures/imagefrm-background.png"))
 {
     ui->setupUi(this);
@@ -77,8 +76,8 @@ void Imagefrm::paintEvent(QPaintEvent* event)
 
 void Imagefrm::Command1_Click()
 {
-    m_freeSpace->setSelText(fragments::image(m_freeSpace->SelText(), ui->Pat->text(),
-                                             ui->BorderSize->text(), ui->Text1->text()));
+    emit fragmentChosen(fragments::image(m_selection(), ui->Pat->text(), ui->BorderSize->text(),
+                                         ui->Text1->text()));
     accept();
 }
 

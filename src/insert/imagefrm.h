@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QString>
+#include <functional>
 #include <memory>
 
 namespace Ui
@@ -12,17 +14,21 @@ class Imagefrm;
 namespace mh
 {
 
-class FreeSpace;
-
 // The image dialog: the path, border width and alternative text of a picture.
-// OK writes an IMG element just after the selection.
+// OK hands over the selection with an IMG element just after it, in
+// fragmentChosen before the dialog closes.
 class Imagefrm final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Imagefrm)
 public:
-    Imagefrm(FreeSpace* freeSpace, QWidget* parent);
+    // selection returns the selection of the editing area; it is called only
+    // when OK is pressed.
+    Imagefrm(std::function<QString()> selection, QWidget* parent);
     ~Imagefrm() override;
+
+signals:
+    void fragmentChosen(const QString& fragment);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,7 +42,7 @@ private:
     void Command2_Click();
 
     std::unique_ptr<Ui::Imagefrm> ui;
-    FreeSpace* m_freeSpace;
+    std::function<QString()> m_selection;
     QPixmap m_background;
 };
 

@@ -1,5 +1,8 @@
 #include "insert/insert_commands.h"
 
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "insert/bgmfrm.h"
 #include "insert/formarea.h"
 #include "insert/fragments.h"
@@ -9,15 +12,13 @@
 #include "insert/label.h"
 #include "insert/link.h"
 #include "insert/normframe.h"
-#include "editor/commands.h"
-#include "editor/document.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
 #include "toolkit/message_box.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QTextDocument>
+#include <functional>
 
 namespace mh
 {
@@ -40,6 +41,18 @@ protected:
 private:
     FreeSpace* freeSpace() const { return m_document.freeSpace(); }
     QWidget* window() const { return m_document.window(); }
+
+    // What the dialogs read the selection through: only when OK is pressed,
+    // and nothing once the editing area is gone.
+    std::function<QString()> selection() const;
+    // The dialogs hand their fragment over before they close; it is written
+    // at that moment, in place of the selection or of the whole page.
+    template <typename Form> Form* writesSelection(Form* form) const;
+    template <typename Form> Form* writesPage(Form* form) const;
+    frmMakeAlert* writesScript(frmMakeAlert* form) const;
+    // Once OK has written and closed a modeless dialog, the editing area's
+    // window is activated and the focus goes back to it.
+    template <typename Form> Form* refocusesAfterOk(Form* form) const;
 
     void insertDirectly(Command command);
     void showHyperlink();
@@ -72,6 +85,46 @@ bool InsertCommands::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+std::function<QString()> InsertCommands::selection() const
+{
+    QPointer<FreeSpace> fs = freeSpace();
+    return [fs] { return fs ? fs->SelText() : QString(); };
+}
+
+template <typename Form> Form* InsertCommands::writesSelection(Form* form) const
+{
+    connect(form, &Form::fragmentChosen, freeSpace(), &FreeSpace::setSelText);
+    return form;
+}
+
+template <typename Form> Form* InsertCommands::writesPage(Form* form) const
+{
+    connect(form, &Form::pageChosen, freeSpace(), &FreeSpace::setText);
+    return form;
+}
+
+frmMakeAlert* InsertCommands::writesScript(frmMakeAlert* form) const
+{
+    FreeSpace* fs = freeSpace();
+    connect(form, &frmMakeAlert::scriptChosen, fs, [fs](const QString& head, const QString& body) {
+        // Two writes: nothing is selected after the first, so the body goes
+        // in at the caret it leaves.
+        fs->setSelText(head);
+        fs->setSelText(body);
+    });
+    return form;
+}
+
+template <typename Form> Form* InsertCommands::refocusesAfterOk(Form* form) const
+{
+    FreeSpace* fs = freeSpace();
+    connect(form, &QDialog::accepted, fs, [fs] {
+        fs->activateWindow();
+        fs->setFocus();
+    });
+    return form;
+}
+
 void InsertCommands::bind(CommandBindings& bindings)
 {
     for (std::size_t i = 0; i < kCommandCount; ++i) {
@@ -94,17 +147,18 @@ void InsertCommands::bind(CommandBindings& bindings)
     bindings.bind(Command::SplitFrame, [this] { splitFrame(); });
     bindings.bind(Command::Image, [this] {
         freeSpace()->setFocus();
-        toolkit::showModal(new Imagefrm(freeSpace(), window()));
+        toolkit::showModal(writesSelection(new Imagefrm(selection(), window())));
     });
     bindings.bind(Command::AlertScript, [this] {
         freeSpace()->setFocus();
-        toolkit::showModal(new frmMakeAlert(freeSpace(), window()));
+        toolkit::showModal(writesScript(new frmMakeAlert(selection(), window())));
     });
-    bindings.bind(Command::FormArea,
-                  [this] { toolkit::showModal(new FormArea(freeSpace(), window())); });
+    bindings.bind(Command::FormArea, [this] {
+        toolkit::showModal(writesSelection(new FormArea(selection(), window())));
+    });
     bindings.bind(Command::InlineFrame, [this] {
         freeSpace()->setFocus();
-        toolkit::showModal(new IFramefrm(freeSpace(), window()));
+        toolkit::showModal(writesSelection(new IFramefrm(window())));
     });
 }
 
@@ -117,12 +171,16 @@ void InsertCommands::insertDirectly(Command command)
 
 void InsertCommands::showHyperlink()
 {
-    toolkit::showModeless(m_link, [this] { return new link(freeSpace(), window()); });
+    toolkit::showModeless(m_link, [this] {
+        return refocusesAfterOk(writesSelection(new link(selection(), window())));
+    });
 }
 
 void InsertCommands::showAnchor()
 {
-    toolkit::showModeless(m_label, [this] { return new label(freeSpace(), window()); });
+    toolkit::showModeless(m_label, [this] {
+        return refocusesAfterOk(writesSelection(new label(selection(), window())));
+    });
 }
 
 bool InsertCommands::pageHasBackgroundSound() const
@@ -140,7 +198,7 @@ void InsertCommands::insertBackgroundSound()
                         toolkit::Information);
         return;
     }
-    toolkit::showModal(new BGMFRM(freeSpace(), window()));
+    toolkit::showModal(writesSelection(new BGMFRM(selection(), window())));
 }
 
 void InsertCommands::splitFrame()
@@ -150,7 +208,7 @@ void InsertCommands::splitFrame()
                                        toolkit::Question | toolkit::YesNo);
     if (answer != toolkit::IDYES)
         return;
-    toolkit::showModal(new NormFrame(freeSpace(), window()));
+    toolkit::showModal(writesPage(new NormFrame(window())));
 }
 
 } // namespace

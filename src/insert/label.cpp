@@ -1,7 +1,6 @@
 #include "insert/label.h"
 
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_label.h"
 
 #include <QPainter>
@@ -11,8 +10,8 @@
 namespace mh
 {
 
-label::label(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::label>()), m_freeSpace(freeSpace)
+label::label(std::function<QString()> selection, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::label>()), m_selection(std::move(selection))
 {
     ui->setupUi(this);
     // No title bar; the dialog draws its own raised border.
@@ -49,13 +48,8 @@ void label::paintEvent(QPaintEvent* event)
 void label::ok_Click()
 {
     // The selection of this moment, not of the moment the dialog opened.
-    if (m_freeSpace)
-        m_freeSpace->setSelText(fragments::anchor(ui->Text1->text(), m_freeSpace->SelText()));
+    emit fragmentChosen(fragments::anchor(ui->Text1->text(), m_selection()));
     accept();
-    if (m_freeSpace) {
-        m_freeSpace->activateWindow();
-        m_freeSpace->setFocus();
-    }
 }
 
 void label::cncl_Click()

@@ -1,14 +1,13 @@
 #include "insert/link.h"
 
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_link.h"
 
 namespace mh
 {
 
-link::link(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::link>()), m_freeSpace(freeSpace)
+link::link(std::function<QString()> selection, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::link>()), m_selection(std::move(selection))
 {
     ui->setupUi(this);
     // A window of its own with a title bar but no close box: Cancel and Esc
@@ -28,15 +27,9 @@ link::~link() = default;
 void link::Command1_Click()
 {
     // The selection of this moment, not of the moment the dialog opened.
-    if (m_freeSpace) {
-        m_freeSpace->setSelText(fragments::hyperlink(ui->Text1->text(), ui->Combo1->currentText(),
-                                                     m_freeSpace->SelText()));
-    }
+    emit fragmentChosen(
+        fragments::hyperlink(ui->Text1->text(), ui->Combo1->currentText(), m_selection()));
     accept();
-    if (m_freeSpace) {
-        m_freeSpace->activateWindow();
-        m_freeSpace->setFocus();
-    }
 }
 
 void link::Command2_Click()

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
+#include <QString>
+#include <functional>
 #include <memory>
 
 namespace Ui
@@ -12,24 +13,28 @@ class link;
 namespace mh
 {
 
-class FreeSpace;
-
 // The hyperlink dialog: modeless, one at a time. "作成" wraps the selection of
-// that moment in an A element with HREF and TARGET.
+// that moment in an A element with HREF and TARGET and hands it over in
+// fragmentChosen, before the dialog closes.
 class link final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(link)
 public:
-    link(FreeSpace* freeSpace, QWidget* parent);
+    // selection returns the selection of the moment it is called; it is
+    // called only when "作成" is pressed.
+    link(std::function<QString()> selection, QWidget* parent);
     ~link() override;
+
+signals:
+    void fragmentChosen(const QString& fragment);
 
 private:
     void Command1_Click();
     void Command2_Click();
 
     std::unique_ptr<Ui::link> ui;
-    QPointer<FreeSpace> m_freeSpace;
+    std::function<QString()> m_selection;
 };
 
 } // namespace mh

@@ -1,7 +1,6 @@
 #include "insert/normframe.h"
 
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_normframe.h"
 
 #include <QButtonGroup>
@@ -9,8 +8,7 @@
 namespace mh
 {
 
-NormFrame::NormFrame(FreeSpace* freeSpace, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::NormFrame>()), m_freeSpace(freeSpace)
+NormFrame::NormFrame(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::NormFrame>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -31,7 +29,7 @@ NormFrame::~NormFrame() = default;
 void NormFrame::Command1_Click()
 {
     // Side by side unless "上下" is down, also when neither was pressed.
-    m_freeSpace->setText(
+    emit pageChosen(
         fragments::frameset(ui->Option2->isChecked(), ui->Text1->text(), ui->Text2->text()));
     accept();
 }
