@@ -4,6 +4,7 @@
 #include "files/file_commands.h"
 #include "files/file_open.h"
 #include "insert/insert_commands.h"
+#include "app/image_caption.h"
 #include "app/default_page.h"
 #include "editor/document.h"
 #include "toolkit/forms.h"
@@ -76,7 +77,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     bindOwnCommands();
     bindFileCommands(m_bindings, *m_document);
     bindEditCommands(m_bindings, *m_document);
-    bindInsertCommands(m_bindings, *m_document);
+    bindInsertCommands(m_bindings, *m_document, paintImageCaption);
 
     resize(twips(7455), twips(4875));
     // Load: the caret before the first character.

@@ -1,5 +1,8 @@
 #include "insert/insert_commands.h"
 
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "insert/bgmfrm.h"
 #include "insert/formarea.h"
 #include "insert/fragments.h"
@@ -9,15 +12,13 @@
 #include "insert/label.h"
 #include "insert/link.h"
 #include "insert/normframe.h"
-#include "editor/commands.h"
-#include "editor/document.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
 #include "toolkit/message_box.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QTextDocument>
+#include <utility>
 
 namespace mh
 {
@@ -30,7 +31,7 @@ namespace
 class InsertCommands final : public QObject
 {
 public:
-    explicit InsertCommands(Document& document);
+    InsertCommands(Document& document, CaptionDecorator decorateCaption);
 
     void bind(CommandBindings& bindings);
 
@@ -49,11 +50,13 @@ private:
     bool pageHasBackgroundSound() const;
 
     Document& m_document;
+    CaptionDecorator m_decorateCaption;
     QPointer<link> m_link;
     QPointer<label> m_label;
 };
 
-InsertCommands::InsertCommands(Document& document) : QObject(&document), m_document(document)
+InsertCommands::InsertCommands(Document& document, CaptionDecorator decorateCaption)
+    : QObject(&document), m_document(document), m_decorateCaption(std::move(decorateCaption))
 {
     document.window()->installEventFilter(this);
 }
@@ -94,7 +97,7 @@ void InsertCommands::bind(CommandBindings& bindings)
     bindings.bind(Command::SplitFrame, [this] { splitFrame(); });
     bindings.bind(Command::Image, [this] {
         freeSpace()->setFocus();
-        toolkit::showModal(new Imagefrm(freeSpace(), window()));
+        toolkit::showModal(new Imagefrm(freeSpace(), window(), m_decorateCaption));
     });
     bindings.bind(Command::AlertScript, [this] {
         freeSpace()->setFocus();
@@ -155,9 +158,10 @@ void InsertCommands::splitFrame()
 
 } // namespace
 
-void bindInsertCommands(CommandBindings& bindings, Document& document)
+void bindInsertCommands(CommandBindings& bindings, Document& document,
+                        CaptionDecorator decorateCaption)
 {
-    (new InsertCommands(document))->bind(bindings);
+    (new InsertCommands(document, std::move(decorateCaption)))->bind(bindings);
 }
 
 } // namespace mh
