@@ -1,14 +1,19 @@
 // The image dialog with its painted caption: set up when it loads, let go
-// when it unloads, and what the caption strip really shows.
+// when it unloads, and what the caption strip really shows. The dialog hands
+// its caption to the decorator it is given; the program's decorator paints it.
 #include "caption/gradation_bar.h"
 #include "caption/non_client_area.h"
+#include "editor/free_space.h"
+#include "insert/imagefrm.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 using namespace mh;
 using namespace mh::mGradationBar;
@@ -66,6 +71,16 @@ void checkVioletStrip(const QImage& image)
     QVERIFY(distance(image.pixel(250, kCaption.bottom()), picture.pixel(0, 14)) <= 21);
 }
 
+// Whether any window of the program still has its caption painted.
+bool anyBarAttached()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) {
+        const GradationBar* bar = GradationBar::of(w);
+        return bar && bar->IsAttached();
+    });
+}
+
 void click(QDialog* d, const char* name)
 {
     QTest::mouseClick(control<QAbstractButton>(d, name), Qt::LeftButton);
@@ -83,27 +98,30 @@ private slots:
         WindowFixture f;
         seams.onModal([&](QDialog* d) {
             QCOMPARE(d->objectName(), QStringLiteral("Imagefrm"));
-            QVERIFY(IsAttached());
-            QCOMPARE(BarForm(), d);
-            QCOMPARE(ActiveStartColor(), rgb(0, 0, 0));
-            QCOMPARE(ActiveEndColor(), rgb(255, 255, 255));
-            QCOMPARE(InactiveStartColor(), rgb(255, 255, 255));
-            QCOMPARE(InactiveEndColor(), rgb(0, 0, 0));
-            QCOMPARE(ActiveTextColor(), kRed);
-            QCOMPARE(InactiveTextColor(), kBlue);
-            QVERIFY(!TilePicture());
+            const GradationBar* bar = GradationBar::of(d);
+            QVERIFY(bar);
+            QVERIFY(bar->IsAttached());
+            QCOMPARE(bar->BarForm(), d);
+            const BarStyle& style = bar->style();
+            QCOMPARE(style.ActiveStartColor, rgb(0, 0, 0));
+            QCOMPARE(style.ActiveEndColor, rgb(255, 255, 255));
+            QCOMPARE(style.InactiveStartColor, rgb(255, 255, 255));
+            QCOMPARE(style.InactiveEndColor, rgb(0, 0, 0));
+            QCOMPARE(style.ActiveTextColor, kRed);
+            QCOMPARE(style.InactiveTextColor, kBlue);
+            QVERIFY(!style.TilePicture);
             const QImage strip = control<QLabel>(d, "Image2")->pixmap().toImage();
-            QCOMPARE(ActivePicture(), strip);
-            QCOMPARE(InactivePicture(), strip);
-            QCOMPARE(TextAlign(), 0);
-            QVERIFY(!TextBold());
+            QCOMPARE(style.ActivePicture, strip);
+            QCOMPARE(style.InactivePicture, strip);
+            QCOMPARE(style.TextAlign, 0);
+            QVERIFY(!style.TextBold);
             QVERIFY(d->windowFlags().testFlag(Qt::FramelessWindowHint));
             QCOMPARE(d->size(), kWindow);
             click(d, "Command2");
         });
         f.click("Command13");
         QCOMPARE(seams.modalForms, QList<QString>{QStringLiteral("Imagefrm")});
-        QVERIFY(!IsAttached());
+        QVERIFY(!anyBarAttached());
     }
 
     // Unloading detaches, so every opening gets the painted caption.
@@ -113,8 +131,9 @@ private slots:
         WindowFixture f;
         QList<QDialog*> painted;
         const auto check = [&](QDialog* d) {
-            QVERIFY(IsAttached());
-            QCOMPARE(BarForm(), d);
+            const GradationBar* bar = GradationBar::of(d);
+            QVERIFY(bar && bar->IsAttached());
+            QCOMPARE(bar->BarForm(), d);
             QVERIFY(NonClientArea::of(d));
             checkVioletStrip(shot(d));
             painted << d;
@@ -129,9 +148,9 @@ private slots:
             click(d, "Command1");
         });
         f.click("Command13");
-        QVERIFY(!IsAttached());
+        QVERIFY(!anyBarAttached());
         f.trigger("mnuImage");
-        QVERIFY(!IsAttached());
+        QVERIFY(!anyBarAttached());
         QCOMPARE(painted.size(), 2);
         QCOMPARE(f.text().SelText(), QString());
         QVERIFY(f.text().Text().contains(QStringLiteral("<IMG SRC=a.gif BORDER=0 ALT=>")));
@@ -182,7 +201,7 @@ private slots:
         QCOMPARE(result, int(QDialog::Rejected));
         QCOMPARE(f.text().Text(), QStringLiteral("page"));
         QCOMPARE(f.doc().Kas(), QString());
-        QVERIFY(!IsAttached());
+        QVERIFY(!anyBarAttached());
     }
 
     // The dialog's own background starts at the client area's corner, inside
@@ -201,6 +220,34 @@ private slots:
             click(d, "Command2");
         });
         f.click("Command13");
+    }
+
+    // The dialog itself does not paint: it hands itself and its caption
+    // picture to the decorator, once, as it loads; without one it keeps the
+    // desktop's caption.
+    void theDialogHandsItsCaptionToItsDecorator()
+    {
+        const auto noSelection = [] { return QString(); };
+        QList<QDialog*> forms;
+        QList<QImage> pictures;
+        Imagefrm decorated(noSelection, nullptr, [&](QDialog* form, const QImage& picture) {
+            forms << form;
+            pictures << picture;
+        });
+        QCOMPARE(forms, QList<QDialog*>{&decorated});
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.first(), control<QLabel>(&decorated, "Image2")->pixmap().toImage());
+        QCOMPARE(pictures.first(), QImage(QStringLiteral(":/pictures/imagefrm-caption.png"))
+                                       .convertToFormat(pictures.first().format()));
+        QVERIFY(!GradationBar::of(&decorated));
+        QVERIFY(!NonClientArea::of(&decorated));
+
+        Imagefrm plain(noSelection, nullptr);
+        plain.show();
+        QVERIFY(!GradationBar::of(&plain));
+        QVERIFY(!NonClientArea::of(&plain));
+        QVERIFY(!plain.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(plain.size(), QSize(304, 172));
     }
 };
 

@@ -1,6 +1,7 @@
 // The caption painter on a dialog of its own: the painted frame and caption,
-// the active and inactive looks, the settings, the cached images, pictures,
-// text, and the caption acting as a title bar.
+// the active and inactive looks, the style, the cached images, pictures,
+// text, the caption acting as a title bar, and two windows painted at once.
+#include "app/image_caption.h"
 #include "caption/gradation_bar.h"
 #include "caption/non_client_area.h"
 
@@ -49,33 +50,29 @@ std::unique_ptr<QDialog> makeDialog(Qt::WindowFlags extra = {})
     return dialog;
 }
 
-// Back to the start values, detached, with no form.
-void resetPainter()
+// A painter of its own for the window, with the style, attached.
+GradationBar* attach(QWidget* window, const BarStyle& style = BarStyle())
 {
-    DetachBar();
-    setBarForm(nullptr);
-    setActiveStartColor(0);
-    setActiveEndColor(0);
-    setInactiveStartColor(0);
-    setInactiveEndColor(0);
-    setActiveTextColor(0);
-    setInactiveTextColor(0);
-    setActivePicture(QImage());
-    setInactivePicture(QImage());
-    setTextAlign(0);
-    setTextBold(false);
-    setTextItalic(false);
-    setTextUnderline(false);
-    setTilePicture(false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* bar = new GradationBar(window);
+    bar->setStyle(style);
+    bar->AttachBar();
+    return bar;
 }
 
-void setFlat(BarColor active, BarColor inactive)
+// One colour over the whole caption for each look.
+BarStyle flat(BarColor active, BarColor inactive, BarStyle style = BarStyle())
 {
-    setActiveStartColor(active);
-    setActiveEndColor(active);
-    setInactiveStartColor(inactive);
-    setInactiveEndColor(inactive);
+    style.ActiveStartColor = active;
+    style.ActiveEndColor = active;
+    style.InactiveStartColor = inactive;
+    style.InactiveEndColor = inactive;
+    return style;
+}
+
+BarStyle withActiveText(BarColor color, BarStyle style)
+{
+    style.ActiveTextColor = color;
+    return style;
 }
 
 QImage captionPicture()
@@ -83,20 +80,11 @@ QImage captionPicture()
     return QImage(QStringLiteral(":/pictures/imagefrm-caption.png"));
 }
 
-// The properties in the order the image dialog sets them when it loads.
-void attachAsTheImageDialogDoes(QWidget* dialog)
+// The image dialog's look, as the program gives it: its picture, red text
+// while active, blue while not.
+GradationBar* attachAsTheImageDialogDoes(QWidget* dialog)
 {
-    setBarForm(dialog);
-    setActiveStartColor(rgb(0, 0, 0));
-    setActiveEndColor(rgb(255, 255, 255));
-    setInactiveStartColor(rgb(255, 255, 255));
-    setInactiveEndColor(rgb(0, 0, 0));
-    setActiveTextColor(kRed);
-    setInactiveTextColor(kBlue);
-    AttachBar();
-    setTilePicture(false);
-    setActivePicture(captionPicture());
-    setInactivePicture(captionPicture());
+    return attach(dialog, imageCaptionStyle(captionPicture()));
 }
 
 // What the window shows, frame and caption included.
@@ -157,16 +145,14 @@ class CaptionPainterTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { resetPainter(); }
-    void cleanup() { resetPainter(); }
-
     void attachingFramesTheWindowAndDetachingGivesItBack()
     {
         auto dialog = makeDialog();
         auto* field = control<QLineEdit>(dialog.get(), "Pat");
-        setBarForm(dialog.get());
-        AttachBar();
-        QVERIFY(IsAttached());
+        GradationBar* bar = attach(dialog.get());
+        QVERIFY(bar->IsAttached());
+        QCOMPARE(bar->BarForm(), dialog.get());
+        QCOMPARE(GradationBar::of(dialog.get()), bar);
         QVERIFY(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(dialog->size(), QSize(310, 194));
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
@@ -174,8 +160,8 @@ private slots:
         QCOMPARE(dialog->contentsRect(), QRect(QPoint(3, 22), kClient));
         QVERIFY(NonClientArea::of(dialog.get()));
 
-        DetachBar();
-        QVERIFY(!IsAttached());
+        bar->DetachBar();
+        QVERIFY(!bar->IsAttached());
         QVERIFY(!dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(dialog->size(), kClient);
         QCOMPARE(dialog->minimumSize(), kClient);
@@ -183,7 +169,7 @@ private slots:
         QCOMPARE(field->pos(), QPoint(20, 40));
         QCOMPARE(dialog->contentsRect(), QRect(QPoint(0, 0), kClient));
         QVERIFY(!NonClientArea::of(dialog.get()));
-        QVERIFY(BarCache(0).Bitmap.isNull() && BarCache(1).Bitmap.isNull());
+        QVERIFY(bar->BarCache(0).Bitmap.isNull() && bar->BarCache(1).Bitmap.isNull());
     }
 
     // The client area is the window's contents rectangle, which a layout
@@ -196,15 +182,14 @@ private slots:
         auto* field = new QWidget(&dialog);
         layout->addWidget(field);
         dialog.resize(300, 100);
-        setBarForm(&dialog);
-        AttachBar();
+        GradationBar* bar = attach(&dialog);
         dialog.show();
         QCOMPARE(dialog.size(), QSize(308, 127)); // sizing frame of 4
         QCOMPARE(dialog.contentsRect(), QRect(4, 23, 300, 100));
         QCOMPARE(field->geometry(), QRect(9, 29, 288, 86));
         QCOMPARE(layout->contentsMargins(), QMargins(5, 6, 7, 8));
 
-        DetachBar();
+        bar->DetachBar();
         QCoreApplication::processEvents();
         QCOMPARE(dialog.contentsRect(), QRect(0, 0, 300, 100));
         QCOMPARE(field->geometry(), QRect(5, 6, 288, 86));
@@ -215,11 +200,10 @@ private slots:
         auto dialog = makeDialog();
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        setBarForm(dialog.get());
-        AttachBar();
+        GradationBar* bar = attach(dialog.get());
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->size(), QSize(310, 194));
-        DetachBar();
+        bar->DetachBar();
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->size(), kClient);
     }
@@ -253,8 +237,7 @@ private slots:
         dialog.setWindowFlags(Qt::WindowFlags(flags));
         if (fixed)
             dialog.setFixedSize(200, 100);
-        setBarForm(&dialog);
-        AttachBar();
+        attach(&dialog);
         const BarWindow w = NonClientArea::of(&dialog)->barWindow();
         QStringList seen;
         if (w.sizable)
@@ -276,8 +259,7 @@ private slots:
         QDialog dialog;
         dialog.setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint);
         dialog.resize(300, 150);
-        setBarForm(&dialog);
-        AttachBar();
+        GradationBar* bar = attach(&dialog);
         dialog.show();
         dialog.showMaximized();
         QCoreApplication::processEvents();
@@ -285,20 +267,21 @@ private slots:
         QVERIFY(NonClientArea::of(&dialog)->barWindow().maximized);
         const QImage maximised = NonClientArea::of(&dialog)->surface();
         const BarButtons buttons =
-            barButtons(NonClientArea::of(&dialog)->barWindow(), BarCache(1).Rect);
+            barButtons(NonClientArea::of(&dialog)->barWindow(), bar->BarCache(1).Rect);
         QCOMPARE(int(buttons.buttons[1].kind), int(BarButtonKind::Restore));
-        QCOMPARE(BarCache(1).Rect.Right, dialog.width() - 4);
+        QCOMPARE(bar->BarCache(1).Rect.Right, dialog.width() - 4);
 
         dialog.showNormal();
         QCoreApplication::processEvents();
         QVERIFY(!dialog.isMaximized());
         QCOMPARE(dialog.width(), 308);
-        QCOMPARE(BarCache(1).Rect.Right, 304);
+        QCOMPARE(bar->BarCache(1).Rect.Right, 304);
         // The restore symbol and the maximise symbol differ.
         const QRect restore = buttons.buttons[1].rect.toQRect();
-        const QRect maximise = barButtons(NonClientArea::of(&dialog)->barWindow(), BarCache(1).Rect)
-                                   .buttons[1]
-                                   .rect.toQRect();
+        const QRect maximise =
+            barButtons(NonClientArea::of(&dialog)->barWindow(), bar->BarCache(1).Rect)
+                .buttons[1]
+                .rect.toQRect();
         QVERIFY(maximised.copy(restore) != NonClientArea::of(&dialog)->surface().copy(maximise));
     }
 
@@ -319,9 +302,7 @@ private slots:
             }
         } dialog;
         dialog.setFixedSize(kClient);
-        setFlat(rgb(200, 0, 0), rgb(0, 150, 0));
-        setBarForm(&dialog);
-        AttachBar();
+        attach(&dialog, flat(rgb(200, 0, 0), rgb(0, 150, 0)));
         QEvent deactivate(QEvent::WindowDeactivate);
         QCoreApplication::sendEvent(&dialog, &deactivate);
         QCOMPARE(dialog.seen, rgb(0, 150, 0));
@@ -332,10 +313,10 @@ private slots:
     void theCaptionShowsTheGradient()
     {
         auto dialog = makeDialog();
-        setActiveStartColor(rgb(0, 0, 0));
-        setActiveEndColor(rgb(255, 255, 255));
-        setBarForm(dialog.get());
-        AttachBar();
+        BarStyle style;
+        style.ActiveStartColor = rgb(0, 0, 0);
+        style.ActiveEndColor = rgb(255, 255, 255);
+        attach(dialog.get(), style);
         dialog->show();
         QVERIFY(activate(dialog.get()));
 
@@ -359,9 +340,7 @@ private slots:
     void theLooksFollowActivation()
     {
         auto dialog = makeDialog();
-        setFlat(rgb(200, 0, 0), rgb(0, 150, 0));
-        setBarForm(dialog.get());
-        AttachBar();
+        GradationBar* bar = attach(dialog.get(), flat(rgb(200, 0, 0), rgb(0, 150, 0)));
         dialog->show();
         QVERIFY(activate(dialog.get()));
         QCOMPARE(colorAt(shot(dialog.get()), 200, 10), rgb(200, 0, 0));
@@ -371,78 +350,94 @@ private slots:
         other.show();
         QVERIFY(activate(&other));
         QCOMPARE(colorAt(shot(dialog.get()), 200, 10), rgb(0, 150, 0));
-        QVERIFY(!BarCache(0).Bitmap.isNull());
+        QVERIFY(!bar->BarCache(0).Bitmap.isNull());
 
         QVERIFY(activate(dialog.get()));
         QCOMPARE(colorAt(shot(dialog.get()), 200, 10), rgb(200, 0, 0));
     }
 
-    void aSettingRepaintsAtOnceWhileAttached()
+    // A whole new look, every setting changed, costs one rebuild of the
+    // image shown, and shows at once.
+    void aNewStyleRepaintsOnceWhileAttached()
     {
         auto dialog = makeDialog();
-        setBarForm(dialog.get());
-        setFlat(rgb(10, 20, 30), rgb(10, 20, 30));
-        AttachBar();
+        GradationBar* bar = attach(dialog.get(), flat(rgb(10, 20, 30), rgb(10, 20, 30)));
         dialog->show();
-        const qint64 before = BarCache(1).Bitmap.cacheKey();
-        setActiveStartColor(rgb(90, 80, 70));
-        setActiveEndColor(rgb(90, 80, 70));
-        QVERIFY(BarCache(1).Bitmap.cacheKey() != before);
-        QCOMPARE(colorAt(NonClientArea::of(dialog.get())->surface(), 200, 10), rgb(90, 80, 70));
+        const qint64 before = bar->BarCache(1).Bitmap.cacheKey();
+        QSignalSpy built(bar, &GradationBar::barBuilt);
+
+        BarStyle style = flat(rgb(90, 80, 70), rgb(70, 80, 90));
+        style.ActiveTextColor = kRed;
+        style.InactiveTextColor = kBlue;
+        style.ActivePicture = QImage();
+        style.InactivePicture = QImage();
+        style.TextAlign = 2;
+        style.TextBold = true;
+        style.TextItalic = true;
+        style.TextUnderline = true;
+        style.TilePicture = true;
+        bar->setStyle(style);
+        QCOMPARE(built.size(), 1);
+        QCOMPARE(built.first().first().toBool(), true);
+        QVERIFY(bar->BarCache(1).Bitmap.cacheKey() != before);
+        const QImage surface = NonClientArea::of(dialog.get())->surface();
+        QCOMPARE(colorAt(surface, 200, 10), rgb(90, 80, 70));
+        QVERIFY(inkIn(surface, kCaption, kRed) > 20);
+        QCOMPARE(bar->style().TextAlign, 2);
     }
 
-    void aSettingMadeWhileDetachedIsUsedByTheNextAttach()
+    void aStyleSetWhileDetachedIsUsedByTheNextAttach()
     {
         auto dialog = makeDialog();
-        setBarForm(dialog.get());
-        setFlat(rgb(12, 34, 56), 0);
-        setTextBold(true);
+        auto* bar = new GradationBar(dialog.get());
+        QSignalSpy built(bar, &GradationBar::barBuilt);
+        BarStyle style = flat(rgb(12, 34, 56), 0);
+        style.TextBold = true;
+        bar->setStyle(style);
         QVERIFY(!NonClientArea::of(dialog.get()));
         QVERIFY(!dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QVERIFY(BarCache(1).Bitmap.isNull());
-        QCOMPARE(ActiveStartColor(), rgb(12, 34, 56));
-        QVERIFY(TextBold());
+        QVERIFY(bar->BarCache(1).Bitmap.isNull());
+        QCOMPARE(built.size(), 0);
+        QCOMPARE(bar->style().ActiveStartColor, rgb(12, 34, 56));
+        QVERIFY(bar->style().TextBold);
 
-        AttachBar();
+        bar->AttachBar();
         QCOMPARE(colorAt(NonClientArea::of(dialog.get())->surface(), 200, 10), rgb(12, 34, 56));
+        QCOMPARE(built.size(), 1);
     }
 
     void aSecondAttachDoesNothing()
     {
         auto dialog = makeDialog();
-        setFlat(rgb(200, 0, 0), rgb(0, 150, 0));
-        setBarForm(dialog.get());
-        AttachBar();
+        GradationBar* bar = attach(dialog.get(), flat(rgb(200, 0, 0), rgb(0, 150, 0)));
         QEvent deactivate(QEvent::WindowDeactivate);
         QCoreApplication::sendEvent(dialog.get(), &deactivate);
         QCOMPARE(colorAt(NonClientArea::of(dialog.get())->surface(), 200, 10), rgb(0, 150, 0));
 
-        AttachBar();
+        bar->AttachBar();
         QCOMPARE(dialog->size(), QSize(310, 194));
         QCOMPARE(control<QLineEdit>(dialog.get(), "Pat")->pos(), QPoint(23, 62));
         QCOMPARE(dialog->findChildren<NonClientArea*>().size(), 1);
         // Still the inactive look: the second call did not make it active.
-        RefreshBar();
+        bar->RefreshBar();
         QCOMPARE(colorAt(NonClientArea::of(dialog.get())->surface(), 200, 10), rgb(0, 150, 0));
     }
 
     void aRepaintWithAnUnchangedRectangleKeepsTheImage()
     {
         auto dialog = makeDialog();
-        setFlat(rgb(200, 0, 0), rgb(0, 150, 0));
-        setActiveTextColor(kBlue);
-        setBarForm(dialog.get());
-        AttachBar();
+        GradationBar* bar =
+            attach(dialog.get(), withActiveText(kBlue, flat(rgb(200, 0, 0), rgb(0, 150, 0))));
         dialog->show();
         QVERIFY(activate(dialog.get()));
         QCoreApplication::processEvents();
-        const qint64 built = BarCache(1).Bitmap.cacheKey();
+        const qint64 built = bar->BarCache(1).Bitmap.cacheKey();
 
         dialog->update();
         QCoreApplication::processEvents();
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(dialog.get(), &enter);
-        QCOMPARE(BarCache(1).Bitmap.cacheKey(), built);
+        QCOMPARE(bar->BarCache(1).Bitmap.cacheKey(), built);
 
         // A new title alone keeps the image; it shows at the next rebuild.
         const QRect text(24, 3, 200, 18);
@@ -450,10 +445,10 @@ private slots:
         QVERIFY(inkBefore > 0);
         dialog->setWindowTitle(QString());
         QCoreApplication::processEvents();
-        QCOMPARE(BarCache(1).Bitmap.cacheKey(), built);
+        QCOMPARE(bar->BarCache(1).Bitmap.cacheKey(), built);
         QCOMPARE(inkIn(shot(dialog.get()), text, kBlue), inkBefore);
-        RefreshBar();
-        QVERIFY(BarCache(1).Bitmap.cacheKey() != built);
+        bar->RefreshBar();
+        QVERIFY(bar->BarCache(1).Bitmap.cacheKey() != built);
         QCOMPARE(inkIn(shot(dialog.get()), text, kBlue), 0);
     }
 
@@ -462,23 +457,21 @@ private slots:
         QDialog dialog; // sizable
         dialog.setWindowTitle(kTitle);
         dialog.resize(300, 150);
-        setFlat(rgb(200, 0, 0), rgb(0, 150, 0));
-        setBarForm(&dialog);
-        AttachBar();
+        GradationBar* bar = attach(&dialog, flat(rgb(200, 0, 0), rgb(0, 150, 0)));
         dialog.show();
         QCoreApplication::processEvents();
-        const qint64 built = BarCache(1).Bitmap.cacheKey();
-        QCOMPARE(BarCache(1).Rect, (BarRect{4, 4, 304, 22}));
+        const qint64 built = bar->BarCache(1).Bitmap.cacheKey();
+        QCOMPARE(bar->BarCache(1).Rect, (BarRect{4, 4, 304, 22}));
 
         dialog.resize(400, 150);
-        QVERIFY(BarCache(1).Bitmap.cacheKey() != built);
-        QCOMPARE(BarCache(1).Rect, (BarRect{4, 4, 396, 22}));
+        QVERIFY(bar->BarCache(1).Bitmap.cacheKey() != built);
+        QCOMPARE(bar->BarCache(1).Rect, (BarRect{4, 4, 396, 22}));
 
-        const qint64 resized = BarCache(1).Bitmap.cacheKey();
+        const qint64 resized = bar->BarCache(1).Bitmap.cacheKey();
         QPixmap green(16, 16);
         green.fill(QColor(0, 255, 0));
         dialog.setWindowIcon(QIcon(green));
-        QVERIFY(BarCache(1).Bitmap.cacheKey() != resized);
+        QVERIFY(bar->BarCache(1).Bitmap.cacheKey() != resized);
         const QImage surface = NonClientArea::of(&dialog)->surface();
         QCOMPARE(colorAt(surface, 10, 10), rgb(0, 255, 0));
 
@@ -534,10 +527,10 @@ private slots:
                 picture.setPixel(x, y, qRgb(x % 256, (x / 256) * 30, y * 6));
         auto dialog = makeDialog();
         dialog->setWindowTitle(QString());
-        setBarForm(dialog.get());
-        setTilePicture(true);
-        setActivePicture(picture);
-        AttachBar();
+        BarStyle style;
+        style.TilePicture = true;
+        style.ActivePicture = picture;
+        attach(dialog.get(), style);
         const QImage image = NonClientArea::of(dialog.get())->surface();
         for (int y = kCaption.top(); y <= kCaption.bottom(); ++y) {
             for (int x = kBackground.left(); x <= kBackground.right(); ++x) {
@@ -585,11 +578,9 @@ private slots:
         QFETCH(int, align);
         QFETCH(QString, where);
         auto dialog = makeDialog();
-        setFlat(rgb(255, 255, 255), rgb(255, 255, 255));
-        setActiveTextColor(rgb(0, 0, 0));
-        setTextAlign(align);
-        setBarForm(dialog.get());
-        AttachBar();
+        BarStyle style = withActiveText(rgb(0, 0, 0), flat(rgb(255, 255, 255), rgb(255, 255, 255)));
+        style.TextAlign = align;
+        attach(dialog.get(), style);
         // The text rectangle runs from 24 to 285.
         const QRect ink = inkBounds(NonClientArea::of(dialog.get())->surface(),
                                     QRect(22, 3, 266, 18), rgb(0, 0, 0));
@@ -617,18 +608,16 @@ private slots:
     {
         QFETCH(bool, tool);
         auto dialog = makeDialog(tool ? Qt::Tool : Qt::WindowFlags());
-        setFlat(rgb(255, 255, 255), rgb(255, 255, 255));
-        setActiveTextColor(kRed);
-        setBarForm(dialog.get());
         dialog->setWindowTitle(QString());
-        AttachBar();
+        GradationBar* bar = attach(
+            dialog.get(), withActiveText(kRed, flat(rgb(255, 255, 255), rgb(255, 255, 255))));
         const QRect closeButton =
             tool ? QRect(292, 5, 13, 11) : kCloseButton; // the tool window's is smaller
         const QImage plain = NonClientArea::of(dialog.get())->surface().copy(closeButton);
         QCOMPARE(inkIn(plain, plain.rect(), kRed), 0);
 
         dialog->setWindowTitle(kTitle.repeated(20));
-        RefreshBar();
+        bar->RefreshBar();
         const QImage surface = NonClientArea::of(dialog.get())->surface();
         QCOMPARE(surface.copy(closeButton), plain);
         const QRect ink = inkBounds(surface, QRect(0, 3, 310, 18), kRed);
@@ -640,14 +629,15 @@ private slots:
     void boldTextHasMoreInk()
     {
         auto dialog = makeDialog();
-        setFlat(rgb(255, 255, 255), rgb(255, 255, 255));
-        setActiveTextColor(rgb(0, 0, 0));
-        setBarForm(dialog.get());
         dialog->setWindowTitle(QStringLiteral("Image Image"));
-        AttachBar();
+        GradationBar* bar =
+            attach(dialog.get(),
+                   withActiveText(rgb(0, 0, 0), flat(rgb(255, 255, 255), rgb(255, 255, 255))));
         const QRect text(24, 3, 200, 18);
         const int regular = inkIn(NonClientArea::of(dialog.get())->surface(), text, 0, 200);
-        setTextBold(true);
+        BarStyle style = bar->style();
+        style.TextBold = true;
+        bar->setStyle(style);
         const int bold = inkIn(NonClientArea::of(dialog.get())->surface(), text, 0, 200);
         QVERIFY2(bold > regular, qPrintable(QStringLiteral("%1 %2").arg(bold).arg(regular)));
     }
@@ -655,8 +645,7 @@ private slots:
     void theCloseButtonClosesAsCancelDoes()
     {
         auto dialog = makeDialog();
-        setBarForm(dialog.get());
-        AttachBar();
+        attach(dialog.get());
         dialog->show();
         QSignalSpy finished(dialog.get(), &QDialog::finished);
         NonClientArea* area = NonClientArea::of(dialog.get());
@@ -677,8 +666,7 @@ private slots:
     void draggingTheCaptionMovesTheWindow()
     {
         auto dialog = makeDialog();
-        setBarForm(dialog.get());
-        AttachBar();
+        attach(dialog.get());
         dialog->move(100, 100);
         dialog->show();
         NonClientArea* area = NonClientArea::of(dialog.get());
@@ -697,20 +685,89 @@ private slots:
     void aWindowThatGoesAwayEndsItsAttachment()
     {
         auto first = makeDialog();
-        setBarForm(first.get());
-        setFlat(rgb(1, 2, 3), rgb(1, 2, 3));
-        AttachBar();
+        QPointer<GradationBar> bar = attach(first.get(), flat(rgb(1, 2, 3), rgb(1, 2, 3)));
+        first->show();
+        // A window being destroyed is not unframed: its contents do not move
+        // back and it is not resized.
+        class Watcher : public QObject
+        {
+        public:
+            bool dying = false;
+            QList<QEvent::Type> late;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (dying)
+                    late << e->type();
+                return false;
+            }
+        } watcher;
+        first->installEventFilter(&watcher);
+        connect(first.get(), &QObject::destroyed, &watcher, [&] { watcher.dying = true; });
         first.reset();
-        QVERIFY(!IsAttached());
-        QVERIFY(!BarForm());
-        setActiveStartColor(rgb(4, 5, 6)); // nothing to paint, no harm
-        setActiveEndColor(rgb(4, 5, 6));
+        QVERIFY(watcher.dying);
+        QVERIFY(!watcher.late.contains(QEvent::ContentsRectChange));
+        QVERIFY(!watcher.late.contains(QEvent::Resize));
+        // The painter went with its window: nothing is attached, nothing is
+        // left to paint.
+        QVERIFY(!bar);
 
         auto second = makeDialog();
-        setBarForm(second.get());
-        AttachBar();
-        QVERIFY(IsAttached());
+        GradationBar* next = attach(second.get(), flat(rgb(4, 5, 6), rgb(4, 5, 6)));
+        QVERIFY(next->IsAttached());
         QCOMPARE(colorAt(NonClientArea::of(second.get())->surface(), 200, 10), rgb(4, 5, 6));
+    }
+
+    // A painter deleted while its window stays lets go of the window first.
+    void deletingThePainterGivesTheWindowItsFrameBack()
+    {
+        auto dialog = makeDialog();
+        dialog->show();
+        GradationBar* bar = attach(dialog.get(), flat(rgb(1, 2, 3), rgb(1, 2, 3)));
+        QCOMPARE(dialog->size(), QSize(310, 194));
+        delete bar;
+        QVERIFY(!GradationBar::of(dialog.get()));
+        QVERIFY(!NonClientArea::of(dialog.get()));
+        QVERIFY(!dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(dialog->size(), kClient);
+        QVERIFY(dialog->isVisible());
+    }
+
+    // Each window has its painter, its look and its activation; restyling
+    // or letting go of one leaves the other as it is.
+    void twoWindowsArePaintedAtOnce()
+    {
+        auto first = makeDialog();
+        auto second = makeDialog();
+        GradationBar* one = attach(first.get(), flat(rgb(200, 0, 0), rgb(0, 150, 0)));
+        GradationBar* two = attach(second.get(), flat(rgb(0, 0, 200), rgb(150, 150, 0)));
+        QCOMPARE(GradationBar::of(first.get()), one);
+        QCOMPARE(GradationBar::of(second.get()), two);
+        QVERIFY(one->IsAttached() && two->IsAttached());
+        first->move(0, 0);
+        second->move(400, 0);
+        first->show();
+        second->show();
+
+        QVERIFY(activate(first.get()));
+        QCOMPARE(colorAt(shot(first.get()), 200, 10), rgb(200, 0, 0));
+        QCOMPARE(colorAt(shot(second.get()), 200, 10), rgb(150, 150, 0));
+        QVERIFY(activate(second.get()));
+        QCOMPARE(colorAt(shot(first.get()), 200, 10), rgb(0, 150, 0));
+        QCOMPARE(colorAt(shot(second.get()), 200, 10), rgb(0, 0, 200));
+
+        QSignalSpy firstBuilt(one, &GradationBar::barBuilt);
+        two->setStyle(flat(rgb(0, 0, 90), rgb(90, 90, 0)));
+        QCOMPARE(firstBuilt.size(), 0);
+        QCOMPARE(colorAt(NonClientArea::of(second.get())->surface(), 200, 10), rgb(0, 0, 90));
+        QCOMPARE(colorAt(NonClientArea::of(first.get())->surface(), 200, 10), rgb(0, 150, 0));
+        QCOMPARE(one->style().ActiveStartColor, rgb(200, 0, 0));
+
+        one->DetachBar();
+        QVERIFY(!NonClientArea::of(first.get()));
+        QCOMPARE(first->size(), kClient);
+        QVERIFY(two->IsAttached());
+        QCOMPARE(second->size(), QSize(310, 194));
+        QCOMPARE(colorAt(shot(second.get()), 200, 10), rgb(0, 0, 90));
     }
 };
 

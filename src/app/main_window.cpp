@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/default_page.h"
+#include "app/image_caption.h"
 #include "app/menu_layout.h"
 #include "app/tool_bar_surface.h"
 #include "app/version.h"
@@ -76,7 +77,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     bindOwnCommands();
     bindFileCommands(m_bindings, *m_document, m_actions);
     bindEditCommands(m_bindings, *m_document, buttonOf(Command::Cut), buttonOf(Command::Copy));
-    bindInsertCommands(m_bindings, *m_document);
+    bindInsertCommands(m_bindings, *m_document, paintImageCaption);
 
     resize(twips(7455), twips(4875));
     // Load: the caret before the first character.

@@ -1,18 +1,21 @@
 #include "insert/imagefrm.h"
 
-#include "caption/gradation_bar.h"
+#include "editor/free_space.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
 #include "toolkit/system_colors.h"
 #include "ui_imagefrm.h"
 
 #include <QPainter>
+#include <utility>
 
 namespace mh
 {
 
-Imagefrm::Imagefrm(std::function<QString()> selection, QWidget* parent)
+Imagefrm::Imagefrm(std::function<QString()> selection, QWidget* parent,
+                   CaptionDecorator decorateCaption)
     : QDialog(parent), ui(std::make_unique<Ui::Imagefrm>()), m_selection(std::move(selection)),
+      m_decorateCaption(std::move(decorateCaption)),
       m_background(QStringLiteral(":/pictures/imagefrm-background.png"))
 {
     ui->setupUi(this);
@@ -41,27 +44,11 @@ Imagefrm::~Imagefrm() = default;
 
 void Imagefrm::Load()
 {
-    // The caption painter paints the title bar: the picture of Image2 behind
-    // red text while the dialog is active, blue while it is not.
-    using namespace mGradationBar;
-    setBarForm(this);
-    setActiveStartColor(rgb(0, 0, 0));
-    setActiveEndColor(rgb(255, 255, 255));
-    setInactiveStartColor(rgb(255, 255, 255));
-    setInactiveEndColor(rgb(0, 0, 0));
-    setActiveTextColor(rgb(255, 0, 0));
-    setInactiveTextColor(rgb(0, 0, 255));
-    AttachBar();
-    setTilePicture(false);
-    const QImage caption = ui->Image2->pixmap().toImage();
-    setActivePicture(caption);
-    setInactivePicture(caption);
-    // Unloading lets go of the painter, so that the next showing is painted
-    // as well.
-    connect(this, &QDialog::finished, this, [this] {
-        if (BarForm() == this)
-            DetachBar();
-    });
+    // The title bar is painted by the program's caption painter, with the
+    // picture of Image2 behind the text; the decorator chooses the look and
+    // lets go of the dialog when it closes.
+    if (m_decorateCaption)
+        m_decorateCaption(this, ui->Image2->pixmap().toImage());
 }
 
 void Imagefrm::paintEvent(QPaintEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "insert/insert_commands.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QString>
@@ -16,7 +18,8 @@ namespace mh
 
 // The image dialog: the path, border width and alternative text of a picture.
 // OK hands over the selection with an IMG element just after it, in
-// fragmentChosen before the dialog closes.
+// fragmentChosen before the dialog closes. Whether its caption is painted,
+// and how, is up to the caption decorator it is given.
 class Imagefrm final : public QDialog
 {
     Q_OBJECT
@@ -24,7 +27,8 @@ class Imagefrm final : public QDialog
 public:
     // selection returns the selection of the editing area; it is called only
     // when OK is pressed.
-    Imagefrm(std::function<QString()> selection, QWidget* parent);
+    Imagefrm(std::function<QString()> selection, QWidget* parent,
+             CaptionDecorator decorateCaption = {});
     ~Imagefrm() override;
 
 signals:
@@ -35,14 +39,15 @@ protected:
 
 private:
     // Runs once the controls stand, at every showing: the place where the
-    // dialog hands itself to the gradient caption painter, whose caption
-    // background is the hidden picture of Image2.
+    // dialog hands itself and the hidden picture of Image2, its caption
+    // background, to the caption decorator.
     void Load();
     void Command1_Click();
     void Command2_Click();
 
     std::unique_ptr<Ui::Imagefrm> ui;
     std::function<QString()> m_selection;
+    CaptionDecorator m_decorateCaption;
     QPixmap m_background;
 };
 

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <functional>
+#include <utility>
 
 namespace mh
 {
@@ -31,7 +32,7 @@ namespace
 class InsertCommands final : public QObject
 {
 public:
-    explicit InsertCommands(Document& document);
+    InsertCommands(Document& document, CaptionDecorator decorateCaption);
 
     void bind(CommandBindings& bindings);
 
@@ -62,11 +63,13 @@ private:
     bool pageHasBackgroundSound() const;
 
     Document& m_document;
+    CaptionDecorator m_decorateCaption;
     QPointer<link> m_link;
     QPointer<label> m_label;
 };
 
-InsertCommands::InsertCommands(Document& document) : QObject(&document), m_document(document)
+InsertCommands::InsertCommands(Document& document, CaptionDecorator decorateCaption)
+    : QObject(&document), m_document(document), m_decorateCaption(std::move(decorateCaption))
 {
     document.window()->installEventFilter(this);
 }
@@ -147,7 +150,7 @@ void InsertCommands::bind(CommandBindings& bindings)
     bindings.bind(Command::SplitFrame, [this] { splitFrame(); });
     bindings.bind(Command::Image, [this] {
         freeSpace()->setFocus();
-        toolkit::showModal(writesSelection(new Imagefrm(selection(), window())));
+        toolkit::showModal(writesSelection(new Imagefrm(selection(), window(), m_decorateCaption)));
     });
     bindings.bind(Command::AlertScript, [this] {
         freeSpace()->setFocus();
@@ -213,9 +216,10 @@ void InsertCommands::splitFrame()
 
 } // namespace
 
-void bindInsertCommands(CommandBindings& bindings, Document& document)
+void bindInsertCommands(CommandBindings& bindings, Document& document,
+                        CaptionDecorator decorateCaption)
 {
-    (new InsertCommands(document))->bind(bindings);
+    (new InsertCommands(document, std::move(decorateCaption)))->bind(bindings);
 }
 
 } // namespace mh
