@@ -1,10 +1,12 @@
-#include "toolkit/colour_list.h"
 #include "support/seams.h"
+#include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/colour_list.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mh;
@@ -86,8 +88,35 @@ private slots:
         QCOMPARE(seams.modalForms, QList<QString>{QStringLiteral("newPage")});
         QCOMPARE(f.text().Text(), page);
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
-        QCOMPARE(f.doc().Tag(), QStringLiteral("/pages/old.htm"));
+        QCOMPARE(f.doc().Tag(), QString());
         QCOMPARE(f.doc().caption(), QStringLiteral("Markhollow 5"));
+    }
+
+    // The new page belongs to no file: Save asks for a path instead of
+    // writing the skeleton over the page that was open before.
+    void newPageHasNoPathSoSaveAsks()
+    {
+        QTemporaryDir dir;
+        const QString old = dir.filePath(QStringLiteral("old.htm"));
+        writeFile(old, "<P>old\r\n");
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(old);
+        f.doc().setCaption(old);
+        f.doc().setKas(QString());
+        seams.onModal([](QDialog* form) {
+            QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
+        });
+        QTest::keyClick(&f.text(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(seams.modalForms, QList<QString>{QStringLiteral("newPage")});
+        QCOMPARE(f.doc().Tag(), QString());
+        QCOMPARE(f.doc().caption(), QStringLiteral("Markhollow 5"));
+
+        seams.choose({std::nullopt});
+        QTest::keyClick(&f.text(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(seams.fileDialogs.size(), 1);
+        QCOMPARE(seams.fileDialogs[0].kind, toolkit::FileDialogKind::Save);
+        QCOMPARE(contentsOf(old), QByteArray("<P>old\r\n"));
     }
 
     void colourChosenFromTheList()

@@ -9,7 +9,8 @@ namespace mh
 {
 
 Document::Document(QWidget* window, FreeSpace* freeSpace)
-    : QObject(window), m_window(window), m_freeSpace(freeSpace)
+    : QObject(window), m_window(window), m_freeSpace(freeSpace),
+      m_untitledCaption(window->windowTitle())
 {
     connect(m_freeSpace, &FreeSpace::Change, this, [this] { setKas(QStringLiteral("*")); });
     connect(m_freeSpace, &FreeSpace::KeyPress, this, [this](int keyAscii) { keyTyped(keyAscii); });
@@ -28,6 +29,12 @@ void Document::setKas(const QString& marker)
         return;
     m_kas = marker;
     emit KasChanged(m_kas);
+}
+
+void Document::forgetPath()
+{
+    m_tag.clear();
+    setCaption(m_untitledCaption);
 }
 
 QString Document::caption() const

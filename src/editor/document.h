@@ -35,6 +35,9 @@ public:
 
     QString Tag() const { return m_tag; }
     void setTag(const QString& path) { m_tag = path; }
+    // The page no longer belongs to a file: no path, and the caption the
+    // window had when the document was made.
+    void forgetPath();
 
     // The window caption: "Markhollow 5", or the path after Save As.
     QString caption() const;
@@ -73,6 +76,7 @@ private:
     FreeSpace* m_freeSpace;
     QString m_kas;
     QString m_tag;
+    QString m_untitledCaption;
     QString m_statusText;
     PageFormat m_pageFormat;
     SaveCommand m_save;

@@ -36,7 +36,8 @@ void opeCmd_Click(Document& document)
         openDocumentFile(document);
 }
 
-// A new page is written as code page 932 with CR LF, whatever the page before it was.
+// A new page belongs to no file, so Save asks for one, and it is written as
+// code page 932 with CR LF, whatever the page before it was.
 void mnuFileNew_Click(Document& document)
 {
     if (!document.QueryUnload())
@@ -44,8 +45,10 @@ void mnuFileNew_Click(Document& document)
     auto* form = new newPage(document.window());
     // The skeleton replaces the page when OK hands it over, before the dialog closes.
     QObject::connect(form, &newPage::pageChosen, document.freeSpace(), &FreeSpace::setText);
-    if (toolkit::showModal(form) == QDialog::Accepted)
+    if (toolkit::showModal(form) == QDialog::Accepted) {
+        document.forgetPath();
         document.setPageFormat(PageFormat());
+    }
 }
 
 } // namespace
