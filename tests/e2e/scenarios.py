@@ -216,6 +216,34 @@ def open_through_the_dialog(s, shots):
         raise E2EError(f"closing a clean page asked or failed (exit {code})")
 
 
+def new_page_forgets_the_old_path(s, shots):
+    """After New, Ctrl+S asks for a file: the page saved before keeps its bytes."""
+    window = start_main(s)
+    save_as_through_the_dialog(s, window, "old")
+    s.wait_file("old.htm", page_bytes(DEFAULT_PAGE))
+    s.focus(window)
+    s.key("ctrl+n")
+    new_page = s.wait_window("^新規作成$")
+    s.focus(new_page)
+    s.type("Fresh")
+    s.key("Return")
+    s.wait_no_window_id(new_page)
+    wait_for(lambda: s.title(window) == "Markhollow 5", "the program's name as the caption")
+    s.focus(window)
+    s.key("ctrl+s")
+    dialog = other_window(s, {window}, "the save dialog")
+    s.focus(dialog)
+    s.type("fresh")
+    s.key("Return")
+    s.wait_no_window_id(dialog)
+    skeleton = ("<HTML>\r\n<HEAD>\r\n<META NAME=GENERATOR VALUE=MARKHOLLOW5>\r\n"
+                "<TITLE>Fresh</TITLE>\r\n</HEAD>\r\n"
+                "<BODY text='Black' LINK='Blue' VISITED='Purple' BGCOLOR='White' BACKGROUND=''>"
+                "\r\n\r\n</BODY>\r\n</HTML>")
+    s.wait_file("fresh.htm", page_bytes(skeleton))
+    s.wait_file("old.htm", page_bytes(DEFAULT_PAGE))
+
+
 def closing_a_modified_page(s, shots):
     """Closing asks; Cancel keeps the window; No closes and the process exits 0."""
     window = start_main(s)
@@ -241,6 +269,7 @@ SCENARIOS = {
     "dialogs_through_the_keyboard": dialogs_through_the_keyboard,
     "open_through_the_dialog": open_through_the_dialog,
     "closing_a_modified_page": closing_a_modified_page,
+    "new_page_forgets_the_old_path": new_page_forgets_the_old_path,
 }
 
 
