@@ -9,6 +9,7 @@
 #include "support/window_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,41 @@ bool anyBarAttached()
         const GradationBar* bar = GradationBar::of(w);
         return bar && bar->IsAttached();
     });
+}
+
+// What accessibility tools are told of the dialog and every control in it
+// against where they are: the dialog's place plus the control's place in it.
+void checkAccessibleGeometry(QDialog* d, const char* when)
+{
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(d);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->rect(), QRect(d->pos(), d->size()));
+    // The painted frame covers the window under a mask: it stands where the
+    // caption is drawn, and a point of the client area finds what is there.
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(NonClientArea::of(d));
+    QVERIFY(caption);
+    QCOMPARE(caption->role(), QAccessible::TitleBar);
+    QCOMPARE(caption->text(QAccessible::Name), d->windowTitle());
+    QCOMPARE(caption->rect(), kCaption.translated(d->pos()));
+    QCOMPARE(dialog->childAt(d->x() + 150, d->y() + 10), caption);
+    // The client area starts at 3,22; the path field stands at 88,39 in it,
+    // the background alone at 10,150.
+    QAccessibleInterface* field = dialog->childAt(d->x() + 3 + 100, d->y() + 22 + 50);
+    QVERIFY(field);
+    QCOMPARE(field->object()->objectName(), QStringLiteral("Pat"));
+    QCOMPARE(dialog->childAt(d->x() + 3 + 10, d->y() + 22 + 150), nullptr);
+    int checked = 0;
+    const QList<QWidget*> controls = d->findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        if (!w->isVisible() || w->isWindow() || w == NonClientArea::of(d))
+            continue;
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(control);
+        QVERIFY2(control->rect() == QRect(d->pos() + w->mapTo(d, QPoint()), w->size()),
+                 qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(when), w->objectName())));
+        ++checked;
+    }
+    QVERIFY(checked > 5);
 }
 
 void click(QDialog* d, const char* name)
@@ -202,6 +238,36 @@ private slots:
         QCOMPARE(f.text().Text(), QStringLiteral("page"));
         QCOMPARE(f.doc().Kas(), QString());
         QVERIFY(!anyBarAttached());
+    }
+
+    // Accessibility tools are told where the dialog stands, wherever it is
+    // moved, by the program or by its painted caption.
+    void accessibleGeometryFollowsTheDialog()
+    {
+        Seams seams;
+        WindowFixture f;
+        seams.onModal([&](QDialog* d) {
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            checkAccessibleGeometry(d, "shown");
+            for (const QPoint to : {QPoint(200, 150), QPoint(37, 291)}) {
+                d->move(to);
+                QTRY_COMPARE(d->pos(), to);
+                checkAccessibleGeometry(d, "moved");
+            }
+            // A drag of the caption that the desktop leaves to the program.
+            NonClientArea* area = NonClientArea::of(d);
+            const QPoint from = d->pos();
+            QTest::mousePress(area, Qt::LeftButton, {}, QPoint(150, 10));
+            QMouseEvent move(QEvent::MouseMove, QPointF(190, 40),
+                             area->mapToGlobal(QPointF(190, 40)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(area, &move);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(190, 40));
+            QTRY_COMPARE(d->pos(), from + QPoint(40, 30));
+            checkAccessibleGeometry(d, "dragged");
+            click(d, "Command2");
+        });
+        f.click("Command13");
     }
 
     // The dialog's own background starts at the client area's corner, inside

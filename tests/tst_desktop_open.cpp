@@ -1,9 +1,10 @@
 // Pages opened from outside: the command line and files dropped on the window.
+#include "app/command_line.h"
 #include "app/default_page.h"
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace mh;
 
@@ -41,6 +45,30 @@ QMimeData* fileDrag(const QString& path)
     data->setUrls({QUrl::fromLocalFile(path)});
     data->setText(path); // file managers offer the path as text too
     return data;
+}
+
+// Writes a file under a name given as bytes, which Qt may not be able to spell.
+void writeNative(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+// The names in a folder, as bytes.
+QList<QByteArray> namesIn(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    return names;
 }
 
 // "日本語" in code page 932, then the one CR LF saving adds.
@@ -92,6 +120,71 @@ private slots:
         QCOMPARE(seams.messages[0].style, int(toolkit::Exclamation));
         QCOMPARE(f.text().Text(), defaultPage());
         QCOMPARE(f.doc().Tag(), QString());
+    }
+
+    // A name that is not UTF-8 cannot be held by Qt: its bytes decode to
+    // U+FFFD, which encodes back as other bytes, so the page would be read
+    // from, and saved to, a file that is not the one named. Such a name is
+    // refused, and nothing is created beside it.
+    void commandLineNamesOutsideUtf8AreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown"); // "" when the file opens
+        QTest::newRow("utf-8") << QByteArray("ページ.htm") << QString();
+        QTest::newRow("latin-1 byte") << QByteArray("p\xe9ge.htm") << "p\\xE9ge.htm";
+        QTest::newRow("shift_jis")
+            << QByteArray("\x83\x79\x81\x5b\x83\x57.htm") << "\\x83y\\x81[\\x83W.htm";
+        QTest::newRow("overlong") << QByteArray("\xc0\xae.htm") << "\\xC0\\xAE.htm";
+        QTest::newRow("cut short") << QByteArray("a\xe3\x81.htm") << "a\\xE3\\x81.htm";
+    }
+    void commandLineNamesOutsideUtf8AreRefused()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        const bool opens = shown.isEmpty();
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray path = folder + '/' + name;
+        writeNative(path, kPageBytes);
+        QCOMPARE(nameSurvivesDecoding(path), opens);
+        if (!opens) {
+            QVERIFY(QFile::decodeName(path).contains(QChar(0xFFFD)));
+            QVERIFY(QFile::encodeName(QFile::decodeName(path)) != path);
+        }
+
+        // The bytes the program was started with are found again after Qt
+        // decoded them.
+        QByteArray program("markhollow");
+        QByteArray option("--");
+        QByteArray argument(path);
+        char* argv[] = {program.data(), option.data(), argument.data(), nullptr};
+        QCOMPARE(nativeArgument(3, argv, QString::fromLocal8Bit(path)), path);
+
+        WindowFixture f;
+        Seams seams;
+        if (!opens)
+            seams.answer({toolkit::IDOK});
+        openCommandLineFile(f.window(), path);
+        if (opens) {
+            QVERIFY(seams.messages.isEmpty());
+            QCOMPARE(f.text().Text(), kPageText);
+            QCOMPARE(f.doc().Tag(), QFile::decodeName(path));
+            return;
+        }
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages[0].style, int(toolkit::Exclamation));
+        QCOMPARE(seams.messages[0].text,
+                 QStringLiteral("ファイル名「%1/%2」は UTF-8 "
+                                "ではないため、このファイルを開くことも保存することもできません。"
+                                "\r\nファイル名を UTF-8 に変えてから開いてください。")
+                     .arg(dir.path(), shown));
+        QCOMPARE(f.text().Text(), defaultPage());
+        QCOMPARE(f.doc().Tag(), QString());
+        // Save asks for a path, as for any new page; nothing is written.
+        seams.choose({std::nullopt});
+        f.click("savCmd");
+        QCOMPARE(seams.fileDialogs.size(), 1);
+        QCOMPARE(namesIn(folder), QList<QByteArray>{name});
     }
 
     void droppedFileAsksThenOpens_data()

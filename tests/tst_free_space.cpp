@@ -3,8 +3,10 @@
 #include "support/seams.h"
 #include "support/window_fixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
@@ -130,6 +132,68 @@ private slots:
         QTest::keyClick(&f.text(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(f.doc().Kas(), marker);
         QCOMPARE(f.text().Text(), defaultPage());
+    }
+
+    // An input method shows its composition before committing it. Only text
+    // that reaches the page marks it; a composition shown, changed or
+    // cancelled leaves the marker alone. Steps: "" an empty event, "a" one
+    // with only a caret attribute, "p:x" pre-edit x, "c:x" commit x,
+    // "r:x" commit x in place of the character before the caret.
+    void inputMethodMarksOnlyRealChanges_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("text"); // with "|" for the default page
+        QTest::addColumn<QString>("kas");
+        const QString page = QStringLiteral("|");
+        QTest::newRow("empty") << QStringList{""} << 0 << 0 << page << "";
+        QTest::newRow("caret attribute only") << QStringList{"a"} << 0 << 0 << page << "";
+        QTest::newRow("pre-edit") << QStringList{"p:か"} << 0 << 0 << page << "";
+        QTest::newRow("pre-edit changes")
+            << QStringList{"p:k", "p:か", "p:漢字"} << 3 << 0 << page << "";
+        QTest::newRow("pre-edit then cancel") << QStringList{"p:か", ""} << 0 << 0 << page << "";
+        QTest::newRow("commit") << QStringList{"p:か", "c:か"} << 0 << 0 << "か|"
+                                << "*";
+        QTest::newRow("commit over a selection") << QStringList{"c:か"} << 0 << 1 << "か|HTML>"
+                                                 << "*";
+        QTest::newRow("pre-edit over a selection") << QStringList{"p:か"} << 0 << 1 << "|HTML>"
+                                                   << "*";
+        QTest::newRow("replacement") << QStringList{"r:か"} << 1 << 0 << "か|HTML>"
+                                     << "*";
+    }
+    void inputMethodMarksOnlyRealChanges()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, text);
+        QFETCH(QString, kas);
+        WindowFixture f;
+        f.text().setSelStart(start);
+        f.text().setSelLength(length);
+        f.doc().setKas(QString());
+        for (const QString& step : steps) {
+            const QString value = step.mid(2);
+            QList<QInputMethodEvent::Attribute> attributes;
+            if (step == QLatin1String("a") || step.startsWith(QLatin1String("p:")))
+                attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                           int(value.size()), 1);
+            QInputMethodEvent event(step.startsWith(QLatin1String("p:")) ? value : QString(),
+                                    attributes);
+            if (step.startsWith(QLatin1String("c:")))
+                event.setCommitString(value);
+            else if (step.startsWith(QLatin1String("r:")))
+                event.setCommitString(value, -1, 1);
+            QApplication::sendEvent(&f.text(), &event);
+        }
+        // "|HTML>" stands for the page after its first character, "|" for it all.
+        QString expected = text;
+        const QString rest =
+            text.endsWith(QLatin1String("|HTML>")) ? defaultPage().mid(1) : defaultPage();
+        expected.replace(expected.indexOf(QLatin1Char('|')), expected.size(), rest);
+        QCOMPARE(f.text().Text(), expected);
+        QCOMPARE(f.doc().Kas(), kas);
     }
 
     void enterWritesBrAndBreak_data()

@@ -1,4 +1,7 @@
 // Choosing the web browser for the preview from the desktop's associations.
+#include "support/seams.h"
+#include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 #include "toolkit/shell_execute.h"
 #include "toolkit/xdg_mime.h"
 
@@ -29,14 +32,23 @@ struct FakeDesktop {
         dirs.config = {root.filePath("config")};
         dirs.data = {root.filePath("data"), root.filePath("system")};
     }
-    void entry(const char* id, const QByteArray& exec, const char* where = "system")
+    void entry(const char* id, const QByteArray& exec, const char* where = "system",
+               const QByteArray& more = QByteArray())
     {
         write(root.filePath(QStringLiteral("%1/applications/%2").arg(where, id)),
-              "[Desktop Entry]\nType=Application\nName=x\nExec=" + exec + "\n");
+              "[Desktop Entry]\nType=Application\nName=x\nExec=" + exec + "\n" + more);
     }
     void mimeapps(const QByteArray& content)
     {
         write(root.filePath("config/mimeapps.list"), content);
+    }
+    // Makes the program's own look-ups see this desktop.
+    void useForTheProgram() const
+    {
+        qputenv("XDG_CONFIG_HOME", root.filePath("config").toUtf8());
+        qputenv("XDG_CONFIG_DIRS", root.filePath("none").toUtf8());
+        qputenv("XDG_DATA_HOME", root.filePath("data").toUtf8());
+        qputenv("XDG_DATA_DIRS", root.filePath("system").toUtf8());
     }
 };
 } // namespace
@@ -83,6 +95,96 @@ private slots:
         QCOMPARE(*command, (QStringList{"viewer", "/tmp/p.htm"}));
     }
 
+    // Without an http handler, a text/html handler shows the page only when
+    // it is not an editor: this one, or one that calls itself a text editor
+    // or takes plain text.
+    void editorsNeverShowThePage_data()
+    {
+        QTest::addColumn<QByteArray>("entryLines");
+        QTest::addColumn<QString>("desktopId");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("viewer") << QByteArray("Categories=Network;WebBrowser;\n")
+                                << "viewer.desktop" << true;
+        QTest::newRow("text editor")
+            << QByteArray("Categories=Utility;TextEditor;\n") << "viewer.desktop" << false;
+        QTest::newRow("takes plain text")
+            << QByteArray("MimeType=text/html;text/plain;\n") << "viewer.desktop" << false;
+        QTest::newRow("this editor") << QByteArray() << "markhollow.desktop" << false;
+    }
+    void editorsNeverShowThePage()
+    {
+        QFETCH(QByteArray, entryLines);
+        QFETCH(QString, desktopId);
+        QFETCH(bool, used);
+        FakeDesktop d;
+        d.entry(desktopId.toLatin1().constData(), "opener %f", "system", entryLines);
+        // A later text/html handler that is no editor still serves.
+        d.entry("late.desktop", "late %u");
+        d.mimeapps("[Default Applications]\ntext/html=" + desktopId.toLatin1() + ";late.desktop\n");
+        const auto command = xdg::browserCommand("/tmp/p.htm", "markhollow.desktop", d.dirs);
+        QVERIFY(command);
+        QCOMPARE(command->first(), used ? QStringLiteral("opener") : QStringLiteral("late"));
+
+        d.mimeapps("[Default Applications]\ntext/html=" + desktopId.toLatin1() + "\n");
+        QCOMPARE(bool(xdg::browserCommand("/tmp/p.htm", "markhollow.desktop", d.dirs)), used);
+    }
+
+    // A preview that starts nothing says so, and names what it tried.
+    void failedPreviewSaysWhatWasTried_data()
+    {
+        QTest::addColumn<QByteArray>("mimeapps");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("missing program")
+            << QByteArray("x-scheme-handler/http=web.desktop\n")
+            << QStringList{
+                   "web.desktop (x-scheme-handler/http): /nonexistent/web を起動できません。"};
+        QTest::newRow("nothing registered")
+            << QByteArray()
+            << QStringList{"ブラウザ (x-scheme-handler/http) も text/html "
+                           "を開くプログラムも登録されていません。"};
+        QTest::newRow("only editors for pages")
+            << QByteArray("text/html=markhollow.desktop;gedit.desktop\n")
+            << QStringList{"markhollow.desktop (text/html): このエディタ自身のため使いません。",
+                           "gedit.desktop (text/html): テキストエディタのため使いません。"};
+        QTest::newRow("missing browser, then an editor")
+            << QByteArray("x-scheme-handler/http=web.desktop\ntext/html=gedit.desktop\n")
+            << QStringList{
+                   "web.desktop (x-scheme-handler/http): /nonexistent/web を起動できません。",
+                   "gedit.desktop (text/html): テキストエディタのため使いません。"};
+    }
+    void failedPreviewSaysWhatWasTried()
+    {
+        QFETCH(QByteArray, mimeapps);
+        QFETCH(QStringList, lines);
+        FakeDesktop d;
+        const QString marker = d.root.filePath("started.txt");
+        const QString script = d.root.filePath("editor.sh");
+        write(script, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        d.entry("markhollow.desktop", script.toUtf8() + " %f");
+        d.entry("gedit.desktop", script.toUtf8() + " %U", "system",
+                "Categories=GNOME;GTK;Utility;TextEditor;\nMimeType=text/plain;\n");
+        d.entry("web.desktop", "/nonexistent/web %u");
+        d.mimeapps("[Default Applications]\n" + mimeapps);
+        d.useForTheProgram();
+
+        WindowFixture f;
+        Seams seams;
+        toolkit::setShellExecuteRecorder(nullptr); // the real desktop, the fake folders
+        const QString page = d.root.filePath("page.htm");
+        f.window().setTag(page);
+        seams.answer({toolkit::IDOK});
+        f.click("Browser");
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages[0].style, int(toolkit::Exclamation));
+        QCOMPARE(seams.messages[0].text,
+                 QStringLiteral("「%1」をブラウザで表示できませんでした。\r\n").arg(page) +
+                     lines.join(QStringLiteral("\r\n")));
+        // No editor was started to show the page.
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(marker));
+    }
+
     void userDefaultsWinAndMissingEntriesAreSkipped()
     {
         FakeDesktop d;
@@ -109,10 +211,7 @@ private slots:
         d.entry("web.desktop", script.toUtf8() + " %u");
         d.mimeapps("[Default Applications]\ntext/html=markhollow.desktop\n"
                    "x-scheme-handler/http=web.desktop\n");
-        qputenv("XDG_CONFIG_HOME", d.root.filePath("config").toUtf8());
-        qputenv("XDG_CONFIG_DIRS", d.root.filePath("none").toUtf8());
-        qputenv("XDG_DATA_HOME", d.root.filePath("data").toUtf8());
-        qputenv("XDG_DATA_DIRS", d.root.filePath("system").toUtf8());
+        d.useForTheProgram();
 
         // Every suffix a page may have goes to the browser, not to the
         // text/html handler.
@@ -158,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(XdgBrowserTest)
+QTEST_MAIN(XdgBrowserTest)
 #include "tst_xdg_browser.moc"

@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/opening.h"
 
@@ -57,13 +58,15 @@ int main(int argc, char* argv[])
         parser.showHelp(2);
 
     const QStringList files = parser.positionalArguments();
-    const QString file = files.isEmpty() ? QString() : files.first();
+    // The file's name as its bytes: the parser only has it decoded.
+    const QByteArray file =
+        files.isEmpty() ? QByteArray() : mh::nativeArgument(argc, argv, files.first());
     auto* splash = new mh::opening([file] {
         auto* window = new mh::main;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         if (!file.isEmpty())
-            window->openFromCommandLine(file);
+            mh::openCommandLineFile(*window, file);
     });
     splash->show();
     return app->exec();

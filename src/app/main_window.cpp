@@ -12,6 +12,7 @@
 #include "files/file_open.h"
 #include "insert/insert_commands.h"
 #include "toolkit/forms.h"
+#include "toolkit/message_box.h"
 #include "toolkit/shell_execute.h"
 #include "toolkit/system_colors.h"
 #include "toolkit/twips.h"
@@ -228,10 +229,14 @@ void main::bindOwnCommands()
 
 void main::Browser_Click()
 {
-    // The file as last written is shown; the page is not saved first and the
-    // outcome is not reported.
-    toolkit::ShellExecute(this, QStringLiteral("open"), Tag(), QString(), QString(),
-                          toolkit::SW_SHOWNORMAL);
+    // The file as last written is shown; the page is not saved first. A page
+    // never saved has nothing to show; a browser that does not start is
+    // reported with what was tried.
+    const QString path = Tag();
+    const toolkit::ShellOutcome outcome = toolkit::ShellExecuteEx(
+        this, QStringLiteral("open"), path, QString(), QString(), toolkit::SW_SHOWNORMAL);
+    if (!outcome.started && !path.isEmpty())
+        toolkit::MsgBox(toolkit::shellFailureMessage(path, outcome), toolkit::Exclamation);
 }
 
 void main::mnuVersion_Click()

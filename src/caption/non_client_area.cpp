@@ -1,5 +1,8 @@
 #include "caption/non_client_area.h"
 
+#include "caption/non_client_area_accessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
@@ -38,6 +41,11 @@ QSize shrunkBy(QSize size, QSize by)
 NonClientArea::NonClientArea(QWidget* window) : QWidget(window), m_window(window)
 {
     setObjectName(QStringLiteral("NonClientArea"));
+    static const bool reported = [] {
+        QAccessible::installFactory(nonClientAreaAccessible);
+        return true;
+    }();
+    Q_UNUSED(reported);
     // The area paints all of itself, so the window is not repainted under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

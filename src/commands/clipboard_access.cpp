@@ -30,11 +30,16 @@ bool putOnClipboard(const QString& text)
     return toolkit::ClipboardGetText() == text;
 }
 
-std::optional<QString> clipboardText()
+bool clipboardReadable()
 {
     // Reading has no failure the clipboard reports: an empty clipboard and
     // one that cannot be read both give "". Only the seam fails here.
-    if (unavailable())
+    return !unavailable();
+}
+
+std::optional<QString> clipboardText()
+{
+    if (!clipboardReadable())
         return std::nullopt;
     return toolkit::ClipboardGetText();
 }

@@ -13,6 +13,9 @@ namespace mh
 // Puts the text on the clipboard; false when the clipboard did not take it.
 bool putOnClipboard(const QString& text);
 
+// Whether the clipboard can be read now.
+bool clipboardReadable();
+
 // The clipboard's text ("" when it holds none), or nullopt when the
 // clipboard cannot be read.
 std::optional<QString> clipboardText();

@@ -57,6 +57,24 @@ void selectAll(FreeSpace& freeSpace)
     freeSpace.setSelLength(freeSpace.textLength());
 }
 
+void guardEditingAreaClipboard(FreeSpace& freeSpace)
+{
+    ClipboardGuard guard;
+    guard.put = [](const QString& text) {
+        if (putOnClipboard(text))
+            return true;
+        reportUnavailableClipboard();
+        return false;
+    };
+    guard.readable = [] {
+        if (clipboardReadable())
+            return true;
+        reportUnavailableClipboard();
+        return false;
+    };
+    freeSpace.setClipboardGuard(std::move(guard));
+}
+
 void FreeSpace_Click(FreeSpace& freeSpace, QWidget* cutButton, QWidget* copyButton)
 {
     const bool selected = freeSpace.SelLength() != 0;

@@ -15,6 +15,10 @@ void copySelection(FreeSpace& freeSpace);
 void pasteClipboard(FreeSpace& freeSpace);
 void selectAll(FreeSpace& freeSpace);
 
+// Sends the editing area's own clipboard keys and context menu through the
+// same check as the commands above, with the same message when it fails.
+void guardEditingAreaClipboard(FreeSpace& freeSpace);
+
 // A click in the editing area: with a selection it explains a selected tag
 // and enables the cut and copy buttons; without one it disables them.
 void FreeSpace_Click(FreeSpace& freeSpace, QWidget* cutButton, QWidget* copyButton);

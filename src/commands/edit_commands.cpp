@@ -57,6 +57,7 @@ void bindClipboard(CommandBindings& bindings, FreeSpace& freeSpace)
         freeSpace.setFocus();
         selectAll(freeSpace);
     });
+    guardEditingAreaClipboard(freeSpace);
 }
 
 void bindEditingAreaEvents(Document& document, QWidget* cutButton, QWidget* copyButton)

@@ -3,7 +3,11 @@
 #include "editor/html_highlighter.h"
 #include "toolkit/key_codes.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -27,7 +31,7 @@ FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (removed > 0 || added > 0)
+        if ((removed > 0 || added > 0) && !m_preeditOnly)
             emit Change();
         // Typing a page past the limit turns the colours off, once the edit
         // is done with the document.
@@ -264,6 +268,8 @@ void FreeSpace::keyPressEvent(QKeyEvent* e)
     const int code = toolkit::keyAscii(e);
     if (code >= 0)
         emit KeyPress(code);
+    if (handleClipboardKey(e))
+        return;
     if (code == 13 && !isReadOnly()) {
         // Enter with any modifier starts a new paragraph; Shift+Enter would
         // otherwise put a soft line separator into the text.
@@ -275,6 +281,95 @@ void FreeSpace::keyPressEvent(QKeyEvent* e)
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+void FreeSpace::setClipboardGuard(ClipboardGuard guard)
+{
+    m_clipboardGuard = std::move(guard);
+}
+
+bool FreeSpace::handleClipboardKey(QKeyEvent* e)
+{
+    // The same keys the text edit itself takes for its clipboard actions.
+    if (e->matches(QKeySequence::Cut))
+        guardedCut();
+    else if (e->matches(QKeySequence::Copy))
+        guardedCopy();
+    else if (e->matches(QKeySequence::Paste))
+        guardedPaste();
+    else
+        return false;
+    e->accept();
+    return true;
+}
+
+void FreeSpace::guardedCut()
+{
+    if (!m_clipboardGuard.put) {
+        cut();
+        return;
+    }
+    // As the text edit does: nothing selected, or a read-only page, and the
+    // clipboard is left alone. The selection goes only once the clipboard
+    // holds it.
+    QTextCursor cursor = textCursor();
+    if (isReadOnly() || !cursor.hasSelection() || !m_clipboardGuard.put(SelText()))
+        return;
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void FreeSpace::guardedCopy()
+{
+    if (!m_clipboardGuard.put) {
+        copy();
+        return;
+    }
+    if (textCursor().hasSelection())
+        m_clipboardGuard.put(SelText());
+}
+
+void FreeSpace::guardedPaste()
+{
+    if (isReadOnly())
+        return;
+    // Once the clipboard may be read, the text edit's own paste takes it, so
+    // what arrives (or that nothing does) is as it always was.
+    if (!m_clipboardGuard.readable || m_clipboardGuard.readable())
+        paste();
+}
+
+void FreeSpace::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu(e->pos());
+    // The standard entries call the text edit's own clipboard actions; they
+    // are sent through the guard instead.
+    const std::pair<const char*, void (FreeSpace::*)()> routes[] = {
+        {"edit-cut", &FreeSpace::guardedCut},
+        {"edit-copy", &FreeSpace::guardedCopy},
+        {"edit-paste", &FreeSpace::guardedPaste},
+    };
+    for (const auto& [name, route] : routes) {
+        if (QAction* action = menu->findChild<QAction*>(QString::fromLatin1(name))) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, route);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void FreeSpace::inputMethodEvent(QInputMethodEvent* e)
+{
+    // The text changes only when the event commits text, replaces text, or
+    // starts a composition over a selection (which removes it); a pre-edit
+    // alone is drawn over the line and leaves the text as it is.
+    const bool changesText = !e->commitString().isEmpty() || e->replacementLength() > 0 ||
+                             (textCursor().hasSelection() && !e->preeditString().isEmpty());
+    m_preeditOnly = !changesText;
+    QPlainTextEdit::inputMethodEvent(e);
+    m_preeditOnly = false;
 }
 
 void FreeSpace::mouseReleaseEvent(QMouseEvent* e)

@@ -3,11 +3,22 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
+#include <functional>
 
 namespace mh
 {
 
 class HtmlHighlighter;
+
+// How the editing area's own cut, copy and paste (their keys and the context
+// menu) may use the clipboard. Whoever keeps the clipboard rules installs it;
+// a hook that refuses has told the user why.
+struct ClipboardGuard {
+    // Puts the text on the clipboard; false when the clipboard did not take it.
+    std::function<bool(const QString& text)> put;
+    // Whether the clipboard can be read now.
+    std::function<bool()> readable;
+};
 
 // The editing area. It speaks the language of a classic text box: the text and
 // the selection are read and written with CR LF line breaks, positions count
@@ -35,6 +46,10 @@ public:
     // Key sequences that belong to the window's menus: they never reach the box,
     // so its own bindings (select all, undo) cannot take them first.
     void setWindowShortcuts(const QList<QKeySequence>& shortcuts);
+
+    // Routes the box's own clipboard keys and context menu entries through
+    // the guard. Without one they use the clipboard as a plain text edit does.
+    void setClipboardGuard(ClipboardGuard guard);
 
     // Prepares text of any line-break convention for the document. The
     // document itself reads CR LF, a lone CR, a lone LF and U+2029 each as one
@@ -73,17 +88,29 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
     void changeEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
     int toQtPosition(int position) const;
     int fromQtPosition(int qtPosition) const;
     bool isWindowShortcut(const QKeyEvent* e) const;
     QString documentForm(const QString& text);
+    // The box's own clipboard actions, through the guard when there is one.
+    void guardedCut();
+    void guardedCopy();
+    void guardedPaste();
+    bool handleClipboardKey(QKeyEvent* e);
 
     // Attaches or detaches the highlighter for a page of the given length.
     void fitHighlighting(qsizetype length);
 
     QList<QKeySequence> m_windowShortcuts;
+    ClipboardGuard m_clipboardGuard;
+    // Set while an input-method event that leaves the text as it is (a
+    // pre-edit shown, changed or cancelled) is applied: Qt reports it as a
+    // change of the whole line.
+    bool m_preeditOnly = false;
     HtmlHighlighter* m_highlighter;
     bool m_highlightingWanted = true;
     mutable CostCounters m_costs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -18,6 +19,18 @@ inline constexpr char kDesktopId[] = "markhollow.desktop";
 // empty path opens nothing. The result is whether a program was started.
 bool ShellExecute(QWidget* owner, const QString& operation, const QString& file,
                   const QString& parameters, const QString& directory, int showCommand);
+
+// What opening a file came to: whether a program was started and, when none
+// was, what was tried, one line each in words for the user.
+struct ShellOutcome {
+    bool started = false;
+    QStringList tried;
+};
+ShellOutcome ShellExecuteEx(QWidget* owner, const QString& operation, const QString& file,
+                            const QString& parameters, const QString& directory, int showCommand);
+
+// The message that tells the user the outcome's file could not be shown.
+QString shellFailureMessage(const QString& file, const ShellOutcome& outcome);
 
 // Test seam: records each request instead of opening anything.
 struct ShellExecuteRequest {

@@ -235,21 +235,54 @@ std::optional<QStringList> commandFor(const QString& desktopId, const QString& u
     return expandExec(entry.value(QStringLiteral("Exec")), url);
 }
 
-std::optional<QStringList> browserCommand(const QString& filePath, const QString& ownDesktopId,
+namespace
+{
+bool isEditor(const QString& desktopId, const Dirs& dirs)
+{
+    const auto entry = readGroup(entryPath(desktopId, dirs), QStringLiteral("Desktop Entry"));
+    return listValue(entry.value(QStringLiteral("Categories")))
+               .contains(QLatin1String("TextEditor")) ||
+           listValue(entry.value(QStringLiteral("MimeType"))).contains(QLatin1String("text/plain"));
+}
+} // namespace
+
+QList<BrowserCandidate> browserCandidates(const QString& filePath, const QString& ownDesktopId,
                                           const Dirs& dirs)
 {
     const QString url =
         QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    for (const QString& id : handlersFor(QStringLiteral("x-scheme-handler/http"), dirs)) {
-        if (auto command = commandFor(id, url, dirs))
-            return command;
+    QList<BrowserCandidate> candidates;
+    QStringList seen;
+    for (const QString& mimeType :
+         {QStringLiteral("x-scheme-handler/http"), QStringLiteral("text/html")}) {
+        const bool pageHandler = mimeType == QLatin1String("text/html");
+        for (const QString& id : handlersFor(mimeType, dirs)) {
+            if (seen.contains(id))
+                continue;
+            seen << id;
+            BrowserCandidate candidate{mimeType, id, BrowserCandidate::Verdict::NoCommand, {}};
+            if (id == ownDesktopId) {
+                candidate.verdict = BrowserCandidate::Verdict::OwnEntry;
+            } else if (pageHandler && isEditor(id, dirs)) {
+                candidate.verdict = BrowserCandidate::Verdict::Editor;
+            } else if (auto command = commandFor(id, url, dirs)) {
+                candidate.verdict = BrowserCandidate::Verdict::Usable;
+                candidate.command = *command;
+            }
+            candidates << candidate;
+        }
     }
-    // The page's own handler only when it is not this editor, which would
-    // open the page again instead of showing it.
-    const QStringList html = handlersFor(QStringLiteral("text/html"), dirs);
-    if (html.isEmpty() || html.first() == ownDesktopId)
-        return std::nullopt;
-    return commandFor(html.first(), url, dirs);
+    return candidates;
+}
+
+std::optional<QStringList> browserCommand(const QString& filePath, const QString& ownDesktopId,
+                                          const Dirs& dirs)
+{
+    for (const BrowserCandidate& candidate : browserCandidates(filePath, ownDesktopId, dirs)) {
+        if (candidate.verdict == BrowserCandidate::Verdict::Usable)
+            return candidate.command;
+    }
+    return std::nullopt;
 }
 
 } // namespace mh::xdg

@@ -32,9 +32,29 @@ std::optional<QStringList> commandFor(const QString& desktopId, const QString& u
 // replaces its field codes with the URL.
 std::optional<QStringList> expandExec(const QString& exec, const QString& url);
 
-// The command that shows a local page in the web browser: the handler of
-// http URLs, else the preferred text/html handler unless that is
-// ownDesktopId; nullopt when there is neither.
+// One desktop entry considered for showing a page, and what came of it.
+struct BrowserCandidate {
+    enum class Verdict {
+        Usable,    // command holds the program and its arguments
+        OwnEntry,  // this editor's own entry
+        Editor,    // a text editor registered for text/html
+        NoCommand, // the entry has no usable Exec line
+    };
+    QString mimeType; // the type the entry was found for
+    QString desktopId;
+    Verdict verdict = Verdict::NoCommand;
+    QStringList command;
+};
+
+// Every entry considered for showing a local page, preferred first: the
+// handlers of http URLs, then those of text/html (each entry once). Among the
+// text/html handlers a text editor (Categories with TextEditor, or a MimeType
+// list with text/plain) is never usable: it would open the page for editing
+// instead of showing it.
+QList<BrowserCandidate> browserCandidates(const QString& filePath, const QString& ownDesktopId,
+                                          const Dirs& dirs);
+
+// The command of the first usable candidate; nullopt when there is none.
 std::optional<QStringList> browserCommand(const QString& filePath, const QString& ownDesktopId,
                                           const Dirs& dirs);
 
