@@ -4,6 +4,7 @@
 #include "files/file_io.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 
 namespace mh
 {
@@ -51,7 +52,7 @@ void DiskWatch::watch()
 {
     // A file replaced by a rename is a new file: the watch on the old one
     // ends with it, so it is set again.
-    if (!m_path.isEmpty() && !m_watcher.files().contains(m_path))
+    if (!m_path.isEmpty() && !m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
         m_watcher.addPath(m_path);
 }
 

@@ -214,6 +214,7 @@ def open_through_the_dialog(s, shots):
     s.key("ctrl+s")
     s.answer(s.wait_window(BOX), "alt+n")
     s.wait_file("name.htm", expected)
+    s.focus(window)
     s.key("alt+BackSpace")
     code = s.exit_code()
     if s.windows(QUESTION) or code != 0:
