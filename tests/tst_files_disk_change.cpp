@@ -3,7 +3,9 @@
 #include "support/window_fixture.h"
 #include "toolkit/message_box.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -179,6 +181,29 @@ private slots:
         QCOMPARE(seams.messages.size(), 1);
         QVERIFY(seams.messages[0].text.startsWith(kQuestionStart));
         QCOMPARE(contentsOf(m_path), QByteArray("<P>changed elsewhere, longer\r\n"));
+    }
+
+    // A new page belongs to no file: saving it over the file open before is
+    // asked about as any overwrite, not as a change on disk.
+    void newPageForgetsTheFile()
+    {
+        WindowFixture f;
+        Seams seams;
+        openAndEdit(f, seams);
+        change(m_path, Change::OtherBytes);
+        seams.answer({toolkit::IDNO});
+        seams.onModal([](QDialog* form) {
+            QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
+        });
+        QTest::keyClick(&f.text(), Qt::Key_N, Qt::ControlModifier);
+        const QString skeleton = f.text().Text();
+
+        seams.choose({m_path});
+        seams.answer({toolkit::IDYES});
+        QTest::keyClick(&f.text(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(seams.messages.size(), 2);
+        QCOMPARE(seams.messages[1].text, QStringLiteral("上書きしますか？"));
+        QCOMPARE(contentsOf(m_path), skeleton.toLatin1() + "\r\n");
     }
 };
 
