@@ -86,8 +86,9 @@ private slots:
         QCOMPARE(encodingLabel(f), label);
         QCOMPARE(f.doc().Kas(), QString());
 
-        // Spoil the copy, so that only a save can make it equal again.
-        writeFile(path, "spoilt");
+        // Remove the copy, so that only a save can make it equal again (a
+        // copy changed behind the page's back would be asked about first).
+        QVERIFY(QFile::remove(path));
         f.click("savCmd");
         QVERIFY(seams.messages.isEmpty());
         QCOMPARE(contentsOf(path), contentsOf(fixturePath(name)));

@@ -183,8 +183,10 @@ private slots:
         QTest::newRow("not code page 932")
             << "bad.htm" << int(toolkit::Exclamation)
             << "2 行目に Shift_JIS として読めないバイト (80) があります。";
-        QTest::newRow("folder") << "folder.htm" << int(toolkit::Critical) << "directory";
-        QTest::newRow("missing file") << "gone.htm" << int(toolkit::Critical) << "No such file";
+        QTest::newRow("folder") << "folder.htm" << int(toolkit::Critical)
+                                << "ファイルではなくフォルダです。";
+        QTest::newRow("missing file")
+            << "gone.htm" << int(toolkit::Critical) << "ファイルまたはフォルダが見つかりません。";
         QTest::newRow("pipe") << "pipe.htm" << int(toolkit::Critical)
                               << "通常のファイルではありません。";
         QTest::newRow("name too long") << (QString(300, QLatin1Char('n')) + QStringLiteral(".htm"))

@@ -1,3 +1,4 @@
+#include "support/file_size_limit.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
@@ -11,8 +12,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,32 +26,6 @@ QByteArray fixture()
 }
 
 const QString kMainCaption = QStringLiteral("Markhollow 5");
-
-// Lowers the largest file this process may write, so a write fails part way
-// as on a full disk; restores the limit on destruction.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -172,11 +145,16 @@ private slots:
         f.trigger("mnuFileSave");
         QCOMPARE(contentsOf(path), fixture());
 
-        // With the marker clean the file is written all the same.
+        // With the marker clean the file is written all the same, once the
+        // user says to overwrite the file another program changed.
         writeFile(path, "changed elsewhere");
         QCOMPARE(f.doc().Kas(), QString());
+        seams.answer({toolkit::IDNO});
         f.click("savCmd");
         QCOMPARE(contentsOf(path), fixture());
+        QCOMPARE(seams.messages.size(), 1);
+        QVERIFY(seams.messages.takeFirst().text.startsWith(
+            QStringLiteral("ディスク上のファイルが変更されています")));
 
         f.text().setText(QStringLiteral("<P>新しい</P>"));
         f.trigger("mnuFileSave");
@@ -319,9 +297,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
         QTest::newRow("folder of that name") << "sub.htm"
-                                             << "directory";
+                                             << "ファイルではなくフォルダです。";
         QTest::newRow("missing folder") << "none/a.htm"
-                                        << "No such file";
+                                        << "ファイルまたはフォルダが見つかりません。";
     }
     void failedWriteChangesNothing()
     {
@@ -374,8 +352,9 @@ private slots:
             f.click("savCmd");
         }
         QCOMPARE(seams.messages.size(), 1);
-        QCOMPARE(seams.messages.at(0).text,
-                 QStringLiteral("「%1」を保存できませんでした。\r\nFile too large").arg(path));
+        QCOMPARE(
+            seams.messages.at(0).text,
+            QStringLiteral("「%1」を保存できませんでした。\r\nファイルが大きすぎます。").arg(path));
         QCOMPARE(contentsOf(path), old);
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
         QCOMPARE(f.doc().Tag(), path);

@@ -3,6 +3,7 @@
 #include "editor/commands.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "files/disk_watch.h"
 #include "files/encoding_menu.h"
 #include "files/file_open.h"
 #include "files/mdl01.h"
@@ -47,6 +48,7 @@ void mnuFileNew_Click(Document& document)
     QObject::connect(form, &newPage::pageChosen, document.freeSpace(), &FreeSpace::setText);
     if (toolkit::showModal(form) == QDialog::Accepted) {
         document.forgetPath();
+        DiskWatch::of(document).forget();
         document.setPageFormat(PageFormat());
     }
 }

@@ -1,10 +1,18 @@
 #include "files/file_io.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "files/atomic_replace.h"
+#include "files/in_place_write.h"
+#include "files/posix_io.h"
+#include "files/system_reasons.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mh
 {
@@ -29,57 +37,61 @@ std::optional<QString> lengthProblem(const QString& path)
         .arg(PATH_MAX - 1);
 }
 
-// The mode bits of the file. The "User" flags say what this process may do
-// (root may write anything) and would set the owner's bits when given back.
-QFileDevice::Permissions modeOf(const QString& path)
+// The file a symbolic link leads to, so the link is kept and its target
+// rewritten.
+QByteArray resolved(const QByteArray& path)
 {
-    return QFile::permissions(path) &
-           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    char* real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return path;
+    const QByteArray result(real);
+    std::free(real);
+    return result;
 }
 } // namespace
 
-std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
+std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes, FileStamp* written)
 {
     if (auto problem = lengthProblem(path))
         return problem;
-    const QFileInfo existing(path);
-    std::optional<QFileDevice::Permissions> permissions;
-    if (existing.exists() && !existing.isDir()) {
+    QByteArray target = QFile::encodeName(path);
+    struct stat old {
+    };
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return systemReason(errno);
+    if (exists) {
+        if (S_ISDIR(old.st_mode))
+            return systemReason(EISDIR);
         // Renaming over a device or a pipe would replace it with a plain file.
-        if (!existing.isFile())
+        if (!S_ISREG(old.st_mode))
             return kNotRegular;
+        target = resolved(target);
         // The rename would also get past a read-only file; opening it for
         // writing, without emptying it, asks the system whether writing is
         // allowed.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
-            return probe.errorString();
-        probe.close();
-        permissions = modeOf(path);
+        posix::Fd probe(::open(target.constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        if (!probe.valid())
+            return systemReason(errno);
     }
 
-    // Unbuffered: a failure must show in write() itself. Data left in the
-    // buffer is flushed inside commit(), which still renames the truncated
-    // file over the target when that flush fails.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    // A short write is followed by one that fails and says why.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return reason;
+    FileStamp stamp;
+    // A new file would split a hard link from its other names.
+    if (!exists || old.st_nlink <= 1) {
+        const ReplaceOutcome outcome = replaceAtomically(target, bytes, exists ? &old : nullptr);
+        if (outcome.kind == ReplaceOutcome::Failed)
+            return outcome.reason;
+        stamp = outcome.written;
+        if (outcome.kind == ReplaceOutcome::Written) {
+            if (written)
+                *written = stamp;
+            return std::nullopt;
         }
-        done += written;
     }
-    if (!file.commit())
-        return file.errorString();
-    // The temporary file is always writable by its owner; put back what the
-    // replaced file had.
-    if (permissions && modeOf(path) != *permissions)
-        QFile::setPermissions(path, *permissions);
+    if (auto failure = writeInPlace(target, bytes, stamp))
+        return failure;
+    if (written)
+        *written = stamp;
     return std::nullopt;
 }
 
@@ -90,22 +102,22 @@ FileContents readWholeFile(const QString& path)
         contents.failure = problem;
         return contents;
     }
+    const QByteArray name = QFile::encodeName(path);
     // A pipe would wait for a writer and a device might never end.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
+    struct stat info {
+    };
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
         contents.failure = kNotRegular;
         return contents;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        contents.failure = file.errorString();
+    posix::Fd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        contents.failure = systemReason(errno);
         return contents;
     }
-    contents.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        contents.failure = file.errorString();
-        contents.bytes.clear();
-    }
+    contents.stamp = stampOf(fd.get());
+    if (const int error = posix::readToEnd(fd.get(), contents.bytes))
+        contents.failure = systemReason(error);
     return contents;
 }
 

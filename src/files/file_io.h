@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/file_stamp.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -10,15 +12,21 @@ namespace mh
 // Replaces the file at path with bytes, or creates it. The bytes go to a
 // temporary file in the same folder that is renamed over the target only when
 // it is complete, so a failure (no permission, disk full, a folder of that
-// name) leaves the old file whole. An existing file keeps its permissions, a
-// read-only one is refused as a plain write would refuse it, and a pipe or a
-// device is never replaced. Returns the
-// system's reason on failure, nothing on success.
-std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes);
+// name) leaves the old file whole. The new file keeps what the old one had:
+// mode bits, owner and group, extended attributes; a symbolic link keeps
+// pointing at it. Where that cannot be (a second hard link, an owner this
+// user may not give, a folder that refuses new names) the file is written in
+// place behind a backup copy. A read-only file is refused as a plain write
+// would refuse it, and a pipe or a device is never replaced. Returns the
+// reason in Japanese on failure, nothing on success; written gets the stamp
+// of the file as written.
+std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes,
+                                   FileStamp* written = nullptr);
 
 struct FileContents {
     QByteArray bytes;
-    std::optional<QString> failure; // the system's reason
+    FileStamp stamp;                // of the file as read
+    std::optional<QString> failure; // the reason, in Japanese
 };
 
 // Reads the whole file; anything but a plain file (a pipe, a device) is refused.

@@ -1,25 +1,32 @@
 #include "files/file_open.h"
 
+#include "editor/document.h"
+#include "editor/free_space.h"
+#include "files/disk_watch.h"
 #include "files/document_codec.h"
 #include "files/file_dialogs.h"
 #include "files/file_io.h"
 #include "files/file_messages.h"
 #include "files/mod_cm_open.h"
-#include "editor/document.h"
-#include "editor/free_space.h"
 #include "toolkit/message_box.h"
 
 #include <QDir>
+#include <QTextCursor>
 
 namespace mh
 {
 
 namespace
 {
+struct ReadPage {
+    DecodedDocument decoded;
+    FileContents contents;
+};
+
 // Reads and decodes path; shows what went wrong and returns nothing on failure.
-std::optional<DecodedDocument> readPage(const QString& path)
+std::optional<ReadPage> readPage(const QString& path)
 {
-    const FileContents contents = readWholeFile(path);
+    FileContents contents = readWholeFile(path);
     if (contents.failure) {
         toolkit::MsgBox(openFailedMessage(path, *contents.failure), toolkit::Critical);
         return std::nullopt;
@@ -29,7 +36,18 @@ std::optional<DecodedDocument> readPage(const QString& path)
         toolkit::MsgBox(undecodableMessage(path, *decoded.error), toolkit::Exclamation);
         return std::nullopt;
     }
-    return decoded;
+    return ReadPage{std::move(decoded), std::move(contents)};
+}
+
+// The page now matches its file: its format, path, clean marker, and what
+// the file looked like.
+void adopt(Document& document, const QString& path, const ReadPage& page)
+{
+    document.setPageFormat(page.decoded.format);
+    document.setTag(path);
+    // The assignment marked the page modified; it now matches its file.
+    document.setKas(QString());
+    DiskWatch::of(document).remember(path, page.contents.bytes, page.contents.stamp);
 }
 } // namespace
 
@@ -45,14 +63,30 @@ void openDocumentFile(Document& document)
 
 bool openDocumentAt(Document& document, const QString& path)
 {
-    const std::optional<DecodedDocument> page = readPage(path);
+    const std::optional<ReadPage> page = readPage(path);
     if (!page)
         return false;
-    document.freeSpace()->setText(page->text);
-    document.setPageFormat(page->format);
-    document.setTag(path);
-    // The assignment marked the page modified; it now matches its file.
-    document.setKas(QString());
+    document.freeSpace()->setText(page->decoded.text);
+    adopt(document, path, *page);
+    return true;
+}
+
+bool reloadDocument(Document& document, const QString& path)
+{
+    const std::optional<ReadPage> page = readPage(path);
+    if (!page)
+        return false;
+    // One edit over the whole page, so Undo brings back what was there;
+    // assigning the text would clear the undo history.
+    FreeSpace* freeSpace = document.freeSpace();
+    QTextCursor whole(freeSpace->document());
+    whole.beginEditBlock();
+    whole.select(QTextCursor::Document);
+    freeSpace->setTextCursor(whole);
+    freeSpace->setSelText(page->decoded.text);
+    whole.endEditBlock();
+    freeSpace->moveCursor(QTextCursor::Start);
+    adopt(document, path, *page);
     return true;
 }
 

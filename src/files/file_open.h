@@ -18,4 +18,10 @@ void openDocumentFile(Document& document);
 // whether the page was replaced.
 bool openDocumentAt(Document& document, const QString& path);
 
+// Reads the page's file again in place of the page, as one step that Undo
+// takes back, and takes the file's format; the page is then clean. A file
+// that cannot be read or decoded changes nothing and is reported. Returns
+// whether the page was replaced.
+bool reloadDocument(Document& document, const QString& path);
+
 } // namespace mh

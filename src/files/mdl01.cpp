@@ -1,12 +1,14 @@
 #include "files/mdl01.h"
 
+#include "editor/document.h"
+#include "editor/free_space.h"
+#include "files/disk_change.h"
+#include "files/disk_watch.h"
 #include "files/document_codec.h"
 #include "files/file_dialogs.h"
 #include "files/file_io.h"
 #include "files/file_messages.h"
 #include "files/mod_cm_save.h"
-#include "editor/document.h"
-#include "editor/free_space.h"
 #include "toolkit/message_box.h"
 
 #include <QDir>
@@ -53,10 +55,14 @@ bool WriteDocument(Document& document, const QString& path)
         toolkit::MsgBox(unencodableMessage(path, *encoded.error), toolkit::Exclamation);
         return false;
     }
-    if (const auto failure = replaceFile(path, encoded.bytes)) {
+    if (!mayOverwrite(document, path))
+        return false;
+    FileStamp written;
+    if (const auto failure = replaceFile(path, encoded.bytes, &written)) {
         toolkit::MsgBox(saveFailedMessage(path, *failure), toolkit::Critical);
         return false;
     }
+    DiskWatch::of(document).remember(path, encoded.bytes, written);
     document.setKas(QString());
     return true;
 }

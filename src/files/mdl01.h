@@ -20,8 +20,9 @@ bool SaveDocumentAs(Document& document);
 bool SaveWithOverwriteCheck(Document& document, const QString& path);
 
 // Writes the page to path in the page's format and clears the modified
-// marker. A character the format cannot hold stops it before anything is
-// written; that and any other failure leave the old file whole and are shown
+// marker. When another program changed the page's own file since it was
+// read or written, asks first (reload, overwrite, cancel). A character the format cannot hold stops
+// it before anything is written; that and any other failure leave the old file whole and are shown
 // in a message naming the file and why.
 bool WriteDocument(Document& document, const QString& path);
 

@@ -3,6 +3,7 @@
 Run one scenario: scenarios.py PROGRAM NAME [SCREENSHOT_DIR]
 """
 
+import os
 import sys
 import time
 
@@ -10,6 +11,7 @@ from harness import E2EError, Session, page_bytes, wait_for
 
 MAIN = "^Markhollow 5$"
 QUESTION = "^Markhollow5$"
+BOX = "^Markhollow$"
 
 
 SPLASH_SIZE = "168x63"  # 2520 x 945 twips
@@ -204,12 +206,15 @@ def open_through_the_dialog(s, shots):
     s.type("name.htm")
     s.key("Return")
     s.wait_no_window_id(dialog)
-    # Rewrite through Save: the page must be exactly what was read.
+    # Rewrite through Save: the page must be exactly what was read. The file
+    # was emptied behind the page's back, so Save asks first; No overwrites.
     with open(s.path("name.htm"), "wb") as f:
         f.write(b"")
     s.focus(window)
     s.key("ctrl+s")
+    s.answer(s.wait_window(BOX), "alt+n")
     s.wait_file("name.htm", expected)
+    s.focus(window)
     s.key("alt+BackSpace")
     code = s.exit_code()
     if s.windows(QUESTION) or code != 0:
@@ -263,7 +268,37 @@ def closing_a_modified_page(s, shots):
         raise E2EError(f"the program exited with {code}")
 
 
+def changed_on_disk_and_linked(s, shots):
+    """A hard-linked page is saved in place (both names, one inode); a change by
+    another program is asked about, Yes reloads it and one Ctrl+Z undoes that."""
+    window, _ = start_typing_and_save_as(s, None)
+    os.link(s.path("name.htm"), s.path("link.htm"))
+    inode = os.stat(s.path("name.htm")).st_ino
+    s.focus(window)
+    s.type("zz")
+    s.key("ctrl+s")
+    mine = page_bytes("ab<BR>\r\ncdzz" + DEFAULT_PAGE)
+    s.wait_file("name.htm", mine)
+    s.wait_file("link.htm", mine)
+    if os.stat(s.path("name.htm")).st_ino != inode or s.windows(BOX):
+        raise E2EError("the save split the hard link or asked")
+
+    with open(s.path("name.htm"), "wb") as f:
+        f.write(b"<P>theirs\r\n")
+    s.focus(window)
+    s.type("yy")
+    s.key("ctrl+s")
+    s.answer(s.wait_window(BOX), "alt+y")
+    s.focus(window)
+    s.key("ctrl+z")
+    s.key("ctrl+s")
+    s.wait_file("link.htm", page_bytes("ab<BR>\r\ncdzzyy" + DEFAULT_PAGE))
+    if os.stat(s.path("name.htm")).st_ino != inode:
+        raise E2EError("the second save split the hard link")
+
+
 SCENARIOS = {
+    "changed_on_disk_and_linked": changed_on_disk_and_linked,
     "start_typing_and_save_as": start_typing_and_save_as,
     "menus_by_access_keys": menus_by_access_keys,
     "dialogs_through_the_keyboard": dialogs_through_the_keyboard,

@@ -1,0 +1,81 @@
+#include "files/posix_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mh::posix
+{
+
+Fd::~Fd()
+{
+    close();
+}
+
+void Fd::reset(int fd)
+{
+    close();
+    m_fd = fd;
+}
+
+int Fd::close()
+{
+    if (m_fd < 0)
+        return 0;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    // After EINTR the descriptor is gone on Linux; it is not closed twice.
+    return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+int writeAllAt(int fd, const QByteArray& bytes, qint64 offset)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const ssize_t written = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done),
+                                         off_t(offset + done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        // A write of nothing means the device takes no more.
+        if (written == 0)
+            return ENOSPC;
+        done += written;
+    }
+    return 0;
+}
+
+int readToEnd(int fd, QByteArray& bytes)
+{
+    bytes.clear();
+    struct stat info {
+    };
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            bytes.clear();
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        bytes.append(buffer, qsizetype(got));
+    }
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace mh::posix
