@@ -578,9 +578,11 @@ private slots:
                 ++refused;
             else if (extension)
                 extended += unit;
-            // Line breaks go between the lines, and U+2029 is the editing
-            // area's own separator.
-            else if (code != '\r' && code != '\n' && code != 0x2029)
+            // Line breaks go between the lines, U+2029 is the editing
+            // area's own separator, and U+FDD2 to U+FDD5 stand for the
+            // characters it cannot hold (see heldCharactersAreWrittenBack).
+            else if (code != '\r' && code != '\n' && code != 0x2029 &&
+                     !(code >= 0xFDD2 && code <= 0xFDD5))
                 kept += unit;
             if (code % 64 == 63 && code != 0xFFFF)
                 kept += QStringLiteral("\r\n");
@@ -686,6 +688,44 @@ private slots:
         QCOMPARE(decoded.error->position, position);
         QCOMPARE(decoded.error->line, line);
         QCOMPARE(decoded.error->bytes, bad);
+    }
+
+    // U+2028, U+2029, U+FDD0 and U+FDD1 come as placeholders the editing
+    // area keeps as characters, and are written back as themselves; a
+    // placeholder in the file itself cannot be told apart and is refused.
+    void heldCharactersAreWrittenBack()
+    {
+        const QByteArray utf8 = "a\xE2\x80\xA8"
+                                "b\xE2\x80\xA9"
+                                "c\xEF\xB7\x90"
+                                "d\xEF\xB7\x91\n";
+        const DecodedDocument decoded = decodeDocument(utf8);
+        QVERIFY(!decoded.error);
+        QCOMPARE(decoded.text, QStringLiteral("a\uFDD2b\uFDD3c\uFDD4d\uFDD5"));
+        QCOMPARE(encodeDocument(decoded.text, decoded.format).bytes, utf8);
+        QCOMPARE(encodeParagraphs(decoded.text, decoded.format).bytes, utf8);
+
+        const DecodedDocument placeholder = decodeDocument("<meta charset=utf-8>\nx\xEF\xB7\x92");
+        QVERIFY(placeholder.error);
+        QCOMPARE(placeholder.error->encoding, UTF8);
+        QCOMPARE(placeholder.error->position, qsizetype(22));
+        QCOMPARE(placeholder.error->line, qsizetype(2));
+        QCOMPARE(placeholder.error->bytes, QByteArray("\xEF\xB7\x92"));
+        const DecodedDocument placeholder16 = decodeDocument(QByteArray("\xFF\xFEx\0\xD3\xFD", 6));
+        QVERIFY(placeholder16.error);
+        QCOMPARE(placeholder16.error->position, qsizetype(4));
+
+        // Where the encoding has no form for it, the character is named.
+        const EncodedDocument shiftJis =
+            encodeDocument(QStringLiteral("ab\uFDD3"), format(SJIS, false, CRLF));
+        QVERIFY(shiftJis.error);
+        QCOMPARE(uint(shiftJis.error->character), 0x2029u);
+        QCOMPARE(shiftJis.error->column, qsizetype(3));
+        for (const TextEncoding wide : {UTF16LE, UTF16BE}) {
+            const QByteArray bytes = encodeDocument(decoded.text, format(wide, true, LF)).bytes;
+            QCOMPARE(decodeDocument(bytes).text, decoded.text);
+            QCOMPARE(bytes.size(), 2 + 2 * 9);
+        }
     }
 
     void utf8ScanFindsTheFirstBadByteAnywhere()

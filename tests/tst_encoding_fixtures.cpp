@@ -81,6 +81,12 @@ private slots:
             << "sjis_xml_lf.xhtml" << SJIS << false << LF << "Shift_JIS LF" << kBody;
         QTest::newRow("UTF-8, a few characters")
             << "utf8_tiny.txt" << UTF8 << false << CRLF << "UTF-8 CRLF" << tiny;
+        const QString held = QStringLiteral("<P>a\uFDD2b\uFDD3c\uFDD4d\uFDD5e</P>");
+        QTest::newRow("UTF-8, line and paragraph separators, frame marks")
+            << "utf8_held_characters_lf.htm" << UTF8 << false << LF << "UTF-8 LF" << held;
+        QTest::newRow("UTF-16LE, line and paragraph separators, frame marks")
+            << "utf16le_held_characters_crlf.htm" << LE << true << CRLF << "UTF-16LE BOM CRLF"
+            << held;
         QTest::newRow("UTF-16 declared in UTF-8 bytes")
             << "utf8_declared_utf16_crlf.htm" << UTF8 << false << CRLF << "UTF-8 CRLF" << kBody;
     }
@@ -104,6 +110,9 @@ private slots:
         QVERIFY2(decoded.text.contains(contains), qPrintable(decoded.text));
         QVERIFY(!decoded.text.contains(QChar(0)));
         QVERIFY(!decoded.text.startsWith(QChar(0xFEFF)));
+        // Nothing the editing area would take for a break or a mark of its own.
+        for (const char16_t unit : {u'\u2028', u'\u2029', u'\uFDD0', u'\uFDD1'})
+            QVERIFY(!decoded.text.contains(QChar(unit)));
 
         const EncodedDocument encoded = encodeDocument(decoded.text, decoded.format);
         QVERIFY(!encoded.error);

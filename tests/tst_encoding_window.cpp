@@ -80,6 +80,9 @@ private slots:
                                                << "UTF-16BE LF";
         QTest::newRow("ISO-2022-JP") << "encodings/iso2022jp_crlf.htm"
                                      << "ISO-2022-JP CRLF";
+        QTest::newRow("UTF-8 with separators and frame marks")
+            << "encodings/utf8_held_characters_lf.htm"
+            << "UTF-8 LF";
         QTest::newRow("EUC-JP with NEC and IBM extensions") << "encodings/eucjp_nec_ibm_crlf.htm"
                                                             << "EUC-JP CRLF";
     }

@@ -1,5 +1,6 @@
 #include "files/document_codec.h"
 
+#include "files/document_codec_placeholders.h"
 #include "files/encoding_detection.h"
 #include "files/iconv_converter.h"
 #include "files/line_endings.h"
@@ -93,7 +94,8 @@ CodecError characterError(QStringView text, qsizetype position, TextEncoding enc
     }
     error.column = column;
     if (position < size) {
-        error.character = units[position];
+        // A placeholder is named as the character it stands for.
+        error.character = heldCharacter(units[position]);
         if (QChar::isHighSurrogate(units[position]) && position + 1 < size &&
             QChar::isLowSurrogate(units[position + 1]))
             error.character = QChar::surrogateToUcs4(units[position], units[position + 1]);
@@ -262,7 +264,7 @@ QString fileUnits(QStringView text, const PageFormat& format, bool paragraphs)
                    data[i + 1] == u'\n') {
             continue;
         } else {
-            units += QChar(unit);
+            units += QChar(heldCharacter(unit));
         }
     }
     if (format.finalLineBreak || endsWithBreak(text, paragraphs))
@@ -432,6 +434,12 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
             continue;
         }
         if (bytes.size != 0) {
+            // UTF-8 writes the character a placeholder stands for.
+            if (encoding == TextEncoding::Utf8 && isPlaceholder(unit)) {
+                const RoundTripTable::Bytes& held = table->bytesOf(heldCharacter(unit));
+                out = std::copy(held.bytes, held.bytes + held.size, out);
+                continue;
+            }
             out = std::copy(bytes.bytes, bytes.bytes + bytes.size, out);
             continue;
         }
@@ -496,9 +504,25 @@ DecodedDocument decodeAs(const QByteArray& bytes, TextEncoding encoding, bool ma
         // after the first one is a character of the page.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         text = decoder(body);
+        const qsizetype held = holdCharacters(text);
+        if (held >= 0) {
+            const qsizetype at = head + QStringView(text).first(held).toUtf8().size();
+            result.error = byteError(bytes, at, 3, TextEncoding::Utf8);
+            return result;
+        }
     } else if (isUtf16(encoding)) {
         if (const auto error = decodeUtf16(bytes, mark ? kUtf16MarkSize : 0,
                                            encoding == TextEncoding::Utf16Be, encoding, text)) {
+            result.error = error;
+            return result;
+        }
+        const qsizetype held = holdCharacters(text);
+        if (held >= 0) {
+            CodecError error;
+            error.encoding = encoding;
+            error.position = (mark ? kUtf16MarkSize : 0) + 2 * held;
+            error.line = lineAt(reinterpret_cast<const char16_t*>(text.constData()), held, held);
+            error.bytes = bytes.mid(error.position, 2);
             result.error = error;
             return result;
         }

@@ -56,7 +56,10 @@ EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format = Pa
 // The file's bytes as page text, with the format they were found in. The
 // encoding is detected (see detectEncoding); the page is the lines of the
 // file joined with CR LF, so the break that ends the last line is not part of
-// it. Any byte sequence that the encoding cannot decode is an error; so is a
+// it. U+2028, U+2029, U+FDD0 and U+FDD1 come as their placeholders (see
+// document_codec_placeholders.h), which the encoding writes back as the
+// characters; a file that holds a placeholder itself cannot be read. Any byte
+// sequence that the encoding cannot decode is an error; so is a
 // declaration of an encoding that is not ours. Without a mark or a
 // declaration, the first encoding in which the whole file decodes is kept.
 DecodedDocument decodeDocument(const QByteArray& bytes);

@@ -52,3 +52,7 @@ write("sjis_xml_lf.xhtml", conv("<?xml version='1.0' encoding='Shift_JIS'?>\n" +
 write("utf8_tiny.txt", conv("日本語", "UTF-8"))
 # A declaration of UTF-16 in a page of UTF-8 bytes: read as UTF-8.
 write("utf8_declared_utf16_crlf.htm", conv(page("<meta charset=\"utf-16\">", BODY, "\r\n"), "UTF-8"))
+# Characters the editing area would take for breaks or its own marks.
+held = "<P>a\u2028b\u2029c\ufdd0d\ufdd1e</P>"
+write("utf8_held_characters_lf.htm", conv(page("<meta charset=\"utf-8\">", held, "\n"), "UTF-8"))
+write("utf16le_held_characters_crlf.htm", b"\xff\xfe" + conv(page(None, held, "\r\n"), "UTF-16LE"))
