@@ -11,6 +11,7 @@ packages=(
   fonts-noto-cjk
   xvfb xauth xdotool x11-utils x11-apps netpbm desktop-file-utils python3
   clang-format
+  libuchardet-dev
 )
 
 missing=()

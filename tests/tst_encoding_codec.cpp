@@ -78,9 +78,25 @@ bool readsBack(const QString& text, TextEncoding encoding)
     return back && *back == unitsOf(text);
 }
 
+// Whether EUC-JP keeps the character by its extension: EUC-JP-MS reads it
+// back, EUC-JP cannot decode its bytes at all, and it is no private-use one.
+bool readsBackAsEucJpExtension(const QString& text)
+{
+    if (text.size() != 1 || (text[0].unicode() >= 0xE000 && text[0].unicode() <= 0xF8FF))
+        return false;
+    const auto bytes = convert(iconvEucJpExtensionName(), iconvTextName(), unitsOf(text));
+    if (!bytes || convert(iconvTextName(), iconvName(TextEncoding::EucJp), *bytes))
+        return false;
+    const auto back = convert(iconvTextName(), iconvEucJpExtensionName(), *bytes);
+    return back && *back == unitsOf(text);
+}
+
 constexpr auto SJIS = TextEncoding::ShiftJis;
 constexpr auto UTF8 = TextEncoding::Utf8;
 constexpr auto EUC = TextEncoding::EucJp;
+constexpr auto UTF16LE = TextEncoding::Utf16Le;
+constexpr auto UTF16BE = TextEncoding::Utf16Be;
+constexpr auto JIS = TextEncoding::Iso2022Jp;
 constexpr auto CRLF = LineEnding::CrLf;
 constexpr auto LF = LineEnding::Lf;
 
@@ -261,14 +277,46 @@ private slots:
             << QByteArray("<p>\x82\xA0") << SJIS << false << QStringLiteral("<p>あ");
         QTest::newRow("no declaration, ASCII only")
             << QByteArray("<p>a\\b~") << SJIS << false << QStringLiteral("<p>a\\b~");
-        QTest::newRow("other encoding declared: the bytes decide")
-            << QByteArray("<meta charset=iso-8859-1>\xC3\xBD") << UTF8 << false
-            << QStringLiteral("<meta charset=iso-8859-1>ý");
-        QTest::newRow("first declaration of ours counts")
-            << QByteArray("<meta charset=latin1><meta charset=euc-jp><meta charset=utf-8>"
-                          "\xA4\xA2")
-            << EUC << false
-            << QStringLiteral("<meta charset=latin1><meta charset=euc-jp><meta charset=utf-8>あ");
+        QTest::newRow("first declaration counts")
+            << QByteArray("<meta charset=euc-jp><meta charset=utf-8>\xA4\xA2") << EUC << false
+            << QStringLiteral("<meta charset=euc-jp><meta charset=utf-8>あ");
+        QTest::newRow("label of no encoding is passed over")
+            << QByteArray("<meta charset=x-bogus><meta charset=euc-jp>\xA4\xA2") << EUC << false
+            << QStringLiteral("<meta charset=x-bogus><meta charset=euc-jp>あ");
+        QTest::newRow("UTF-16 declared in an 8-bit page is UTF-8")
+            << QByteArray("<meta charset=\"UTF-16\">\xE3\x81\x82") << UTF8 << false
+            << QStringLiteral("<meta charset=\"UTF-16\">あ");
+        QTest::newRow("XML declaration at the start")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<p>\xA4\xA2") << EUC
+            << false << QStringLiteral("<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\r\n<p>あ");
+        QTest::newRow("XML declaration before a meta")
+            << QByteArray("<?xml version='1.0' encoding = 'shift_jis' ?><meta charset=utf-8>"
+                          "\xC3\xBD")
+            << SJIS << false
+            << QStringLiteral(
+                   "<?xml version='1.0' encoding = 'shift_jis' ?><meta charset=utf-8>ﾃｽ");
+        QTest::newRow("XML declaration not at the start")
+            << QByteArray(" <?xml version=\"1.0\" encoding=\"EUC-JP\"?><p>\xC3\xBD") << UTF8
+            << false << QStringLiteral(" <?xml version=\"1.0\" encoding=\"EUC-JP\"?><p>ý");
+        QTest::newRow("meta that the file ends inside")
+            << QByteArray("<p>\xC3\xBD<meta charset=euc-jp") << UTF8 << false
+            << QStringLiteral("<p>ý<meta charset=euc-jp");
+        QTest::newRow("UTF-16LE mark")
+            << QByteArray("\xFF\xFE<\0\x42\x30", 6) << UTF16LE << true << QStringLiteral("<あ");
+        QTest::newRow("UTF-16BE mark")
+            << QByteArray("\xFE\xFF\0<\x30\x42", 6) << UTF16BE << true << QStringLiteral("<あ");
+        QTest::newRow("UTF-16LE without mark, by its NULs")
+            << QByteArray("<\0p\0>\0\x42\x30\r\0\n\0", 12) << UTF16LE << false
+            << QStringLiteral("<p>あ");
+        QTest::newRow("UTF-16BE without mark, with U+3000")
+            << QByteArray("\0<\0p\0>\x30\0\x30\x42", 10) << UTF16BE << false
+            << QStringLiteral("<p>\u3000あ");
+        QTest::newRow("no declaration, EUC-JP, not Shift_JIS")
+            << QByteArray("<p>\xC6\xFC\xCB\xDC") << EUC << false << QStringLiteral("<p>日本");
+        QTest::newRow("no declaration, ISO-2022-JP")
+            << QByteArray("<p>\x1B$BF|K\\\x1B(B") << JIS << false << QStringLiteral("<p>日本");
+        QTest::newRow("escape without JIS X 0208 is ASCII")
+            << QByteArray("<p>\x1B(Bx") << SJIS << false << QStringLiteral("<p>\x1B(Bx");
         QTest::newRow("declaration inside a comment")
             << QByteArray("<!-- <meta charset=euc-jp> --><p>\xC3\xBD") << UTF8 << false
             << QStringLiteral("<!-- <meta charset=euc-jp> --><p>ý");
@@ -298,6 +346,33 @@ private slots:
         QCOMPARE(decoded.text, text);
     }
 
+    // A declaration of an encoding that is not ours is an error that names
+    // it, whatever the bytes would fit.
+    void unreadDeclarations_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Latin-1, bytes valid as UTF-8")
+            << QByteArray("<meta charset=iso-8859-1>\xC3\xBD") << QByteArray("windows-1252");
+        QTest::newRow("first declaration counts, even when not ours")
+            << QByteArray("<meta charset=latin1><meta charset=euc-jp>\xA4\xA2")
+            << QByteArray("windows-1252");
+        QTest::newRow("http-equiv form, Korean")
+            << QByteArray("<meta http-equiv=Content-Type content=\"text/html; charset=euc-kr\">")
+            << QByteArray("EUC-KR");
+        QTest::newRow("XML declaration")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>") << QByteArray("GBK");
+    }
+    void unreadDeclarations()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, name);
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(decoded.error);
+        QCOMPARE(decoded.error->declaredName, name);
+        QVERIFY(decoded.text.isEmpty());
+    }
+
     void charsetLabels_data()
     {
         QTest::addColumn<QByteArray>("label");
@@ -309,7 +384,9 @@ private slots:
             QTest::newRow(label) << QByteArray(label) << int(UTF8);
         for (const char* label : {"EUC-JP", "x-euc-jp", "cseucpkdfmtjapanese"})
             QTest::newRow(label) << QByteArray(label) << int(EUC);
-        for (const char* label : {"iso-2022-jp", "utf-16", "shift_jis2004", "", "utf-8x"})
+        for (const char* label : {"ISO-2022-JP", "csiso2022jp"})
+            QTest::newRow(label) << QByteArray(label) << int(JIS);
+        for (const char* label : {"utf-16", "utf-16be", "latin1", "shift_jis2004", "", "utf-8x"})
             QTest::newRow(*label ? label : "empty") << QByteArray(label) << -1;
     }
     void charsetLabels()
@@ -373,6 +450,17 @@ private slots:
             << QString() << UTF8 << true << LF << QByteArray("\xEF\xBB\xBF\n");
         QTest::newRow("empty page, Shift_JIS LF")
             << QString() << SJIS << false << LF << QByteArray("\n");
+        const QString wide = QStringLiteral("a\r\n😀");
+        QTest::newRow("UTF-16LE with mark, CR LF")
+            << wide << UTF16LE << true << CRLF
+            << QByteArray("\xFF\xFE"
+                          "a\0\r\0\n\0\x3D\xD8\x00\xDE\r\0\n\0",
+                          16);
+        QTest::newRow("UTF-16BE without mark, LF")
+            << wide << UTF16BE << false << LF << QByteArray("\0a\0\n\xD8\x3D\xDE\x00\0\n", 10);
+        QTest::newRow("ISO-2022-JP, back to ASCII before each break")
+            << QStringLiteral("日本\r\n語a¥") << JIS << false << CRLF
+            << QByteArray("\x1B$BF|K\\\x1B(B\r\n\x1B$B8l\x1B(Ba\x1B(J\\\x1B(B\r\n");
     }
     void encodesEachForm()
     {
@@ -409,8 +497,18 @@ private slots:
             << QStringLiteral("¥") << EUC << CRLF << qsizetype(1) << qsizetype(1) << 0xA5u;
         QTest::newRow("overline in EUC-JP")
             << QStringLiteral("x‾") << EUC << CRLF << qsizetype(1) << qsizetype(2) << 0x203Eu;
-        QTest::newRow("NEC extension in EUC-JP")
-            << QStringLiteral("\r\n①") << EUC << CRLF << qsizetype(2) << qsizetype(1) << 0x2460u;
+        // EUC-JP-MS writes U+2225 as A1 C2, which EUC-JP reads as U+2016.
+        QTest::newRow("parallel to in EUC-JP")
+            << QStringLiteral("\r\n∥") << EUC << CRLF << qsizetype(2) << qsizetype(1) << 0x2225u;
+        QTest::newRow("private use in EUC-JP")
+            << QStringLiteral("①\uE000") << EUC << CRLF << qsizetype(1) << qsizetype(2) << 0xE000u;
+        QTest::newRow("half-width katakana in ISO-2022-JP")
+            << QStringLiteral("日本\r\nｱ") << JIS << LF << qsizetype(2) << qsizetype(1) << 0xFF71u;
+        QTest::newRow("emoji in ISO-2022-JP") << QStringLiteral("a\r\n\r\nb😀") << JIS << CRLF
+                                              << qsizetype(3) << qsizetype(2) << 0x1F600u;
+        QTest::newRow("lone surrogate in UTF-16LE")
+            << QStringLiteral("x\r\ny") + QChar(0xD800) << UTF16LE << CRLF << qsizetype(2)
+            << qsizetype(2) << 0xD800u;
         QTest::newRow("emoji in EUC-JP")
             << QStringLiteral("😀") << EUC << CRLF << qsizetype(1) << qsizetype(1) << 0x1F600u;
         QTest::newRow("lone surrogate in UTF-8, after a pair")
@@ -463,6 +561,7 @@ private slots:
             return f;
         }();
         QString kept;
+        QString extended; // EUC-JP's characters from its extension
         int refused = 0;
         for (char32_t code = 0; code < 0x10000; ++code) {
             const QChar unit = QChar(char16_t(code));
@@ -470,14 +569,20 @@ private slots:
                 continue;
             const QString one(unit);
             const bool isRefused = encodeDocument(one, noBreak).error.has_value();
-            if (isRefused == readsBack(one, encoding))
+            const bool plain = readsBack(one, encoding);
+            const bool extension = encoding == EUC && !plain && readsBackAsEucJpExtension(one);
+            if (isRefused == (plain || extension))
                 QFAIL(qPrintable(QStringLiteral("U+%1 is judged wrongly")
                                      .arg(uint(code), 4, 16, QLatin1Char('0'))));
             if (isRefused)
                 ++refused;
-            // Line breaks go between the lines, and U+2029 is the editing
-            // area's own separator.
-            else if (code != '\r' && code != '\n' && code != 0x2029)
+            else if (extension)
+                extended += unit;
+            // Line breaks go between the lines, U+2029 is the editing
+            // area's own separator, and U+FDD2 to U+FDD5 stand for the
+            // characters it cannot hold (see heldCharactersAreWrittenBack).
+            else if (code != '\r' && code != '\n' && code != 0x2029 &&
+                     !(code >= 0xFDD2 && code <= 0xFDD5))
                 kept += unit;
             if (code % 64 == 63 && code != 0xFFFF)
                 kept += QStringLiteral("\r\n");
@@ -499,6 +604,20 @@ private slots:
         const EncodedDocument fromParagraphs = encodeParagraphs(asParagraphs(kept), noBreak);
         QVERIFY(!fromParagraphs.error);
         QVERIFY(fromParagraphs.bytes == encoded.bytes);
+        if (encoding != EUC)
+            return;
+        // The extension's characters: NEC row 13 and the IBM ones at least,
+        // written in EUC-JP-MS's bytes, and read back as the page.
+        for (const QChar c : QStringLiteral("①⑳㈱ⅠⅰⅩ㍻"))
+            QVERIFY2(extended.contains(c), qPrintable(QString(c)));
+        const EncodedDocument extension = encodeDocument(extended, noBreak);
+        QVERIFY(!extension.error);
+        QVERIFY(convert(iconvEucJpExtensionName(), iconvTextName(), unitsOf(extended)) ==
+                extension.bytes);
+        const DecodedDocument reread =
+            decodeDocument(QByteArray("<meta charset=euc-jp>") + extension.bytes);
+        QVERIFY(!reread.error);
+        QCOMPARE(reread.text, QStringLiteral("<meta charset=euc-jp>") + extended);
     }
 
     void undecodableBytes_data()
@@ -529,6 +648,29 @@ private slots:
         QTest::newRow("EUC-JP pair cut by the end of the file")
             << QByteArray("<meta charset=euc-jp>\xA4") << EUC << qsizetype(21) << qsizetype(1)
             << QByteArray("\xA4");
+        QTest::newRow("EUC-JP user-defined row")
+            << QByteArray("<meta charset=euc-jp>\n\xAD\xA1\xF5\xA1") << EUC << qsizetype(24)
+            << qsizetype(2) << QByteArray("\xF5\xA1");
+        // № has a form in EUC-JP itself (8F A2 F1): its NEC form would not
+        // be written back as it came.
+        QTest::newRow("EUC-JP NEC form of a character EUC-JP has")
+            << QByteArray("<meta charset=euc-jp>\n\xAD\xA1\xAD\xE2") << EUC << qsizetype(24)
+            << qsizetype(2) << QByteArray("\xAD\xE2");
+        QTest::newRow("undeclared EUC-JP does not take C1 bytes")
+            << QByteArray("\xC6\xFC\x85") << SJIS << qsizetype(1) << qsizetype(1)
+            << QByteArray("\xFC\x85");
+        QTest::newRow("UTF-16LE lone low surrogate")
+            << QByteArray("\xFF\xFE"
+                          "a\0\n\0\x00\xDC"
+                          "b\0",
+                          10)
+            << UTF16LE << qsizetype(6) << qsizetype(2) << QByteArray("\x00\xDC", 2);
+        QTest::newRow("UTF-16BE odd byte at the end")
+            << QByteArray("\xFE\xFF\0a\0b\0", 7) << UTF16BE << qsizetype(6) << qsizetype(1)
+            << QByteArray("\0", 1);
+        QTest::newRow("ISO-2022-JP declared, 8-bit byte")
+            << QByteArray("<meta charset=iso-2022-jp>\n\x1B$BF|\x1B(B\xA4") << JIS << qsizetype(35)
+            << qsizetype(2) << QByteArray("\xA4");
         QTest::newRow("undeclared, neither UTF-8 nor Shift_JIS")
             << QByteArray("ok\n\x80") << SJIS << qsizetype(3) << qsizetype(2) << QByteArray("\x80");
     }
@@ -546,6 +688,44 @@ private slots:
         QCOMPARE(decoded.error->position, position);
         QCOMPARE(decoded.error->line, line);
         QCOMPARE(decoded.error->bytes, bad);
+    }
+
+    // U+2028, U+2029, U+FDD0 and U+FDD1 come as placeholders the editing
+    // area keeps as characters, and are written back as themselves; a
+    // placeholder in the file itself cannot be told apart and is refused.
+    void heldCharactersAreWrittenBack()
+    {
+        const QByteArray utf8 = "a\xE2\x80\xA8"
+                                "b\xE2\x80\xA9"
+                                "c\xEF\xB7\x90"
+                                "d\xEF\xB7\x91\n";
+        const DecodedDocument decoded = decodeDocument(utf8);
+        QVERIFY(!decoded.error);
+        QCOMPARE(decoded.text, QStringLiteral("a\uFDD2b\uFDD3c\uFDD4d\uFDD5"));
+        QCOMPARE(encodeDocument(decoded.text, decoded.format).bytes, utf8);
+        QCOMPARE(encodeParagraphs(decoded.text, decoded.format).bytes, utf8);
+
+        const DecodedDocument placeholder = decodeDocument("<meta charset=utf-8>\nx\xEF\xB7\x92");
+        QVERIFY(placeholder.error);
+        QCOMPARE(placeholder.error->encoding, UTF8);
+        QCOMPARE(placeholder.error->position, qsizetype(22));
+        QCOMPARE(placeholder.error->line, qsizetype(2));
+        QCOMPARE(placeholder.error->bytes, QByteArray("\xEF\xB7\x92"));
+        const DecodedDocument placeholder16 = decodeDocument(QByteArray("\xFF\xFEx\0\xD3\xFD", 6));
+        QVERIFY(placeholder16.error);
+        QCOMPARE(placeholder16.error->position, qsizetype(4));
+
+        // Where the encoding has no form for it, the character is named.
+        const EncodedDocument shiftJis =
+            encodeDocument(QStringLiteral("ab\uFDD3"), format(SJIS, false, CRLF));
+        QVERIFY(shiftJis.error);
+        QCOMPARE(uint(shiftJis.error->character), 0x2029u);
+        QCOMPARE(shiftJis.error->column, qsizetype(3));
+        for (const TextEncoding wide : {UTF16LE, UTF16BE}) {
+            const QByteArray bytes = encodeDocument(decoded.text, format(wide, true, LF)).bytes;
+            QCOMPARE(decodeDocument(bytes).text, decoded.text);
+            QCOMPARE(bytes.size(), 2 + 2 * 9);
+        }
     }
 
     void utf8ScanFindsTheFirstBadByteAnywhere()

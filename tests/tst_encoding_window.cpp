@@ -1,12 +1,13 @@
 // Encodings through the main window: opening and saving fixture files, the
 // status label, the encoding submenu and the messages of refusals.
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,7 +38,7 @@ bool isChecked(WindowFixture& f, const char* menuItem)
 // Copies a fixture into dir and opens it through the Open command.
 QString openCopy(WindowFixture& f, Seams& seams, const QTemporaryDir& dir, const QString& name)
 {
-    const QString path = dir.filePath(name);
+    const QString path = dir.filePath(QFileInfo(name).fileName());
     QFile::copy(fixturePath(name), path);
     f.doc().setKas(QString());
     seams.choose({path});
@@ -73,6 +74,17 @@ private slots:
                                                   << "Shift_JIS CRLF";
         QTest::newRow("default page") << "default_page.htm"
                                       << "Shift_JIS CRLF";
+        QTest::newRow("UTF-16LE with mark") << "encodings/utf16le_bom_crlf.htm"
+                                            << "UTF-16LE BOM CRLF";
+        QTest::newRow("UTF-16BE without mark") << "encodings/utf16be_lf.htm"
+                                               << "UTF-16BE LF";
+        QTest::newRow("ISO-2022-JP") << "encodings/iso2022jp_crlf.htm"
+                                     << "ISO-2022-JP CRLF";
+        QTest::newRow("UTF-8 with separators and frame marks")
+            << "encodings/utf8_held_characters_lf.htm"
+            << "UTF-8 LF";
+        QTest::newRow("EUC-JP with NEC and IBM extensions") << "encodings/eucjp_nec_ibm_crlf.htm"
+                                                            << "EUC-JP CRLF";
     }
     void openedAndSavedUnchangedIsTheSameFile()
     {
@@ -217,10 +229,10 @@ private slots:
             << QStringLiteral("<P>\\100</P>\r\n<P>¥100</P>") << QString()
             << QStringLiteral("2 行目の文字 「¥」(U+00A5) は Shift_JIS で表せません"
                               "（行頭から 4 文字目）。");
-        QTest::newRow("NEC extension in EUC-JP")
-            << QStringLiteral("①") << QStringLiteral("mnuEncodingEucJp")
-            << QStringLiteral("1 行目の文字 「①」(U+2460) は EUC-JP で表せません"
-                              "（行頭から 1 文字目）。");
+        QTest::newRow("parallel to in EUC-JP")
+            << QStringLiteral("①∥") << QStringLiteral("mnuEncodingEucJp")
+            << QStringLiteral("1 行目の文字 「∥」(U+2225) は EUC-JP で表せません"
+                              "（行頭から 2 文字目）。");
     }
     void refusesToSaveWhatDoesNotReadBack()
     {
@@ -246,6 +258,30 @@ private slots:
                  QStringLiteral("「%1」を保存できませんでした。\r\n").arg(path) + reason);
         QCOMPARE(contentsOf(path), QByteArray("old"));
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    void fileDeclaringAnEncodingNotOursIsNotOpened()
+    {
+        QTemporaryDir dir;
+        const QString other = dir.filePath(QStringLiteral("latin.htm"));
+        writeFile(other, "<html><meta charset=\"iso-8859-1\"><p>caf\xE9</p>\r\n");
+        WindowFixture f;
+        Seams seams;
+        const QString opened = openCopy(f, seams, dir, QStringLiteral("utf8_lf.htm"));
+        const QString page = f.text().Text();
+        seams.answer({toolkit::IDOK});
+        seams.choose({other});
+        f.click("opeCmd");
+
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages.at(0).text,
+                 QStringLiteral("「%1」を開けませんでした。\r\n"
+                                "文字コードが windows-1252 と宣言されています。"
+                                "この文字コードは読めません。")
+                     .arg(other));
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(f.doc().Tag(), opened);
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
     }
 
     void undecodableDeclaredUtf8FileIsNotOpened()

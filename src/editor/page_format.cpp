@@ -21,16 +21,28 @@ QString encodingName(TextEncoding encoding)
         return QStringLiteral("UTF-8");
     case TextEncoding::EucJp:
         return QStringLiteral("EUC-JP");
+    case TextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16LE");
+    case TextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16BE");
+    case TextEncoding::Iso2022Jp:
+        return QStringLiteral("ISO-2022-JP");
     case TextEncoding::ShiftJis:
         break;
     }
     return QStringLiteral("Shift_JIS");
 }
 
+bool hasByteOrderMark(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf16Le ||
+           encoding == TextEncoding::Utf16Be;
+}
+
 QString pageFormatLabel(const PageFormat& format)
 {
     QString label = encodingName(format.encoding);
-    if (format.encoding == TextEncoding::Utf8 && format.byteOrderMark)
+    if (hasByteOrderMark(format.encoding) && format.byteOrderMark)
         label += QStringLiteral(" BOM");
     label += format.lineEnding == LineEnding::Lf ? QStringLiteral(" LF") : QStringLiteral(" CRLF");
     return label;

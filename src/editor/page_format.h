@@ -9,6 +9,9 @@ enum class TextEncoding {
     ShiftJis, // code page 932, the Windows mapping
     Utf8,
     EucJp,
+    Utf16Le,
+    Utf16Be,
+    Iso2022Jp, // read and written through iconv; stateful
 };
 
 enum class LineEnding {
@@ -16,13 +19,13 @@ enum class LineEnding {
     Lf,
 };
 
-// How a page is written to its file: the encoding, whether a UTF-8 file
-// starts with a byte-order mark, the line break, and whether the file ends
+// How a page is written to its file: the encoding, whether a UTF-8 or UTF-16
+// file starts with a byte-order mark, the line break, and whether the file ends
 // with one. A new page is code page 932 with CR LF and no mark, and its file
 // ends with a line break.
 struct PageFormat {
     TextEncoding encoding = TextEncoding::ShiftJis;
-    bool byteOrderMark = false; // only a UTF-8 file has one
+    bool byteOrderMark = false; // only a UTF-8 or UTF-16 file has one
     LineEnding lineEnding = LineEnding::CrLf;
     // A file from elsewhere may end without a break; it is saved back so,
     // unless the page itself now ends with a line break.
@@ -32,10 +35,14 @@ struct PageFormat {
 bool operator==(const PageFormat& a, const PageFormat& b);
 bool operator!=(const PageFormat& a, const PageFormat& b);
 
-// "Shift_JIS", "UTF-8" or "EUC-JP".
+// "Shift_JIS", "UTF-8", "EUC-JP", "UTF-16LE", "UTF-16BE" or "ISO-2022-JP".
 QString encodingName(TextEncoding encoding);
 
-// What the status bar shows: "Shift_JIS CRLF", "UTF-8 LF", "UTF-8 BOM CRLF".
+// Whether the encoding has a byte-order mark of its own: UTF-8 and UTF-16.
+bool hasByteOrderMark(TextEncoding encoding);
+
+// What the status bar shows: "Shift_JIS CRLF", "UTF-8 LF", "UTF-8 BOM CRLF",
+// "UTF-16LE BOM CRLF".
 QString pageFormatLabel(const PageFormat& format);
 
 } // namespace mh

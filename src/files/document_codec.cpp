@@ -1,5 +1,6 @@
 #include "files/document_codec.h"
 
+#include "files/document_codec_placeholders.h"
 #include "files/encoding_detection.h"
 #include "files/iconv_converter.h"
 #include "files/line_endings.h"
@@ -8,6 +9,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace mh
 {
@@ -17,6 +20,12 @@ namespace
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr qsizetype kByteOrderMarkSize = 3;
+constexpr qsizetype kUtf16MarkSize = 2;
+
+bool isUtf16(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+}
 
 // The most bytes one UTF-16 unit of the text can take in the encoding: a
 // character outside the BMP is two units and at most four bytes.
@@ -85,7 +94,8 @@ CodecError characterError(QStringView text, qsizetype position, TextEncoding enc
     }
     error.column = column;
     if (position < size) {
-        error.character = units[position];
+        // A placeholder is named as the character it stands for.
+        error.character = heldCharacter(units[position]);
         if (QChar::isHighSurrogate(units[position]) && position + 1 < size &&
             QChar::isLowSurrogate(units[position + 1]))
             error.character = QChar::surrogateToUcs4(units[position], units[position + 1]);
@@ -130,27 +140,88 @@ CodecError converterMissing(TextEncoding encoding)
     return error;
 }
 
-// Decodes code page 932 or EUC-JP; every character of both is one UTF-16
-// unit of at least one byte.
+// Decodes code page 932, EUC-JP or ISO-2022-JP; every character of them is
+// one UTF-16 unit of at least one byte. A sequence that EUC-JP refuses is
+// read by its extension when the table writes that character back as the
+// same bytes (NEC row 13, the IBM extensions).
 std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding encoding,
                                           QString& text)
 {
     IconvConverter decoder(iconvTextName(), iconvName(encoding));
     if (!decoder.isValid())
         return converterMissing(encoding);
+    const bool eucJp = encoding == TextEncoding::EucJp;
+    IconvConverter extension(iconvTextName(),
+                             eucJp ? iconvEucJpExtensionName() : iconvName(encoding));
+    const RoundTripTable* table = eucJp ? RoundTripTable::of(encoding) : nullptr;
     text = QString(bytes.size(), Qt::Uninitialized);
     const char* in = bytes.constData();
     size_t inLeft = size_t(bytes.size());
     char* begin = reinterpret_cast<char*>(text.data());
     char* out = begin;
     size_t outLeft = size_t(bytes.size()) * 2;
-    if (decoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
-        text.clear();
+    while (decoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
         const qsizetype position = qsizetype(in - bytes.constData());
-        return byteError(bytes, position, badSequenceLength(bytes, position, encoding), encoding);
+        const qsizetype length = badSequenceLength(bytes, position, encoding);
+        char16_t unit = 0;
+        const char* sequence = in;
+        size_t sequenceLeft = size_t(length);
+        char* unitOut = reinterpret_cast<char*>(&unit);
+        size_t unitLeft = sizeof unit;
+        const bool read =
+            table && extension.isValid() &&
+            extension.convert(sequence, sequenceLeft, unitOut, unitLeft) != kIconvFailed &&
+            sequenceLeft == 0 && unitLeft == 0;
+        const RoundTripTable::Bytes* form = read ? &table->bytesOf(unit) : nullptr;
+        if (!form || form->size != length || std::memcmp(form->bytes, in, size_t(length)) != 0) {
+            text.clear();
+            return byteError(bytes, position, length, encoding);
+        }
+        std::memcpy(out, &unit, sizeof unit);
+        out += sizeof unit;
+        outLeft -= sizeof unit;
+        in += length;
+        inLeft -= size_t(length);
     }
     text.truncate(qsizetype(out - begin) / 2);
     return std::nullopt;
+}
+
+// Decodes UTF-16 after its mark, if any. A lone surrogate, or a last byte
+// without its pair, is an error at its bytes.
+std::optional<CodecError> decodeUtf16(const QByteArray& bytes, qsizetype head, bool bigEndian,
+                                      TextEncoding encoding, QString& text)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData()) + head;
+    const qsizetype units = (bytes.size() - head) / 2;
+    text = QString(units, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < units; ++i) {
+        const uchar first = data[2 * i];
+        const uchar second = data[2 * i + 1];
+        out[i] = bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+    }
+    qsizetype bad = -1;
+    qsizetype badLength = 2;
+    for (qsizetype i = 0; i < units && bad < 0; ++i) {
+        if (QChar::isHighSurrogate(out[i]) && i + 1 < units && QChar::isLowSurrogate(out[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(out[i]))
+            bad = i;
+    }
+    if (bad < 0 && (bytes.size() - head) % 2 != 0) {
+        bad = units;
+        badLength = 1;
+    }
+    if (bad < 0)
+        return std::nullopt;
+    CodecError error;
+    error.encoding = encoding;
+    error.position = head + 2 * bad;
+    error.line = lineAt(out, units, bad);
+    error.bytes = bytes.mid(error.position, badLength);
+    text.clear();
+    return error;
 }
 
 // Writes a character outside the BMP as UTF-8.
@@ -164,6 +235,159 @@ char* writeUtf8Pair(char* out, char16_t high, char16_t low)
     return out;
 }
 
+// Whether the page ends with a line break, which then needs the closing one
+// after it even when its file had none, or reading the file back loses its
+// last line.
+bool endsWithBreak(QStringView text, bool paragraphs)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar last = text.back();
+    return last == u'\n' || last == u'\r' || (paragraphs && last == kParagraphSeparator);
+}
+
+// The page as the units of its file: each separator (with paragraphs) or
+// CR LF written as the format's line break, and the closing break.
+QString fileUnits(QStringView text, const PageFormat& format, bool paragraphs)
+{
+    const bool crLf = format.lineEnding == LineEnding::CrLf;
+    QString units;
+    units.reserve(text.size() + text.size() / 8 + 2);
+    const char16_t* data = unitsOf(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = data[i];
+        if (paragraphs && unit == kParagraphSeparator) {
+            if (crLf)
+                units += u'\r';
+            units += u'\n';
+        } else if (!paragraphs && !crLf && unit == u'\r' && i + 1 < text.size() &&
+                   data[i + 1] == u'\n') {
+            continue;
+        } else {
+            units += QChar(heldCharacter(unit));
+        }
+    }
+    if (format.finalLineBreak || endsWithBreak(text, paragraphs))
+        units += crLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    return units;
+}
+
+// Where the unit at index of fileUnits(text, ...) came from in the text.
+qsizetype textPosition(QStringView text, const PageFormat& format, bool paragraphs, qsizetype index)
+{
+    const bool crLf = format.lineEnding == LineEnding::CrLf;
+    const char16_t* data = unitsOf(text);
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype width = 1;
+        if (paragraphs && data[i] == kParagraphSeparator)
+            width = crLf ? 2 : 1;
+        else if (!paragraphs && !crLf && data[i] == u'\r' && i + 1 < text.size() &&
+                 data[i + 1] == u'\n')
+            width = 0;
+        written += width;
+        if (index < written)
+            return i;
+    }
+    return text.size();
+}
+
+// UTF-16 in either byte order: every unit as it is, but a lone surrogate,
+// which has no form that reads back.
+EncodedDocument encodeUtf16(QStringView text, const PageFormat& format, bool paragraphs)
+{
+    EncodedDocument result;
+    const char16_t* data = unitsOf(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (QChar::isHighSurrogate(data[i]) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(data[i + 1])) {
+            ++i;
+        } else if (QChar::isSurrogate(data[i])) {
+            result.error = characterError(text, i, format.encoding, paragraphs);
+            return result;
+        }
+    }
+    const QString units = fileUnits(text, format, paragraphs);
+    const bool bigEndian = format.encoding == TextEncoding::Utf16Be;
+    const qsizetype head = format.byteOrderMark ? kUtf16MarkSize : 0;
+    result.bytes.resize(head + units.size() * 2);
+    auto* out = reinterpret_cast<uchar*>(result.bytes.data());
+    if (head) {
+        out[0] = bigEndian ? 0xFE : 0xFF;
+        out[1] = bigEndian ? 0xFF : 0xFE;
+        out += head;
+    }
+    for (const QChar unit : units) {
+        const char16_t value = unit.unicode();
+        *out++ = uchar(bigEndian ? value >> 8 : value & 0xFF);
+        *out++ = uchar(bigEndian ? value & 0xFF : value >> 8);
+    }
+    return result;
+}
+
+// Converts all of units with iconv, ending in the encoding's initial state;
+// nothing when the converter refuses.
+std::optional<QByteArray> convertWhole(IconvConverter& converter, const char* data, size_t size,
+                                       size_t capacity)
+{
+    QByteArray bytes(qsizetype(capacity), Qt::Uninitialized);
+    const char* in = data;
+    size_t inLeft = size;
+    char* out = bytes.data();
+    size_t outLeft = capacity;
+    if (converter.convert(in, inLeft, out, outLeft) == kIconvFailed || inLeft != 0 ||
+        converter.finish(out, outLeft) == kIconvFailed)
+        return std::nullopt;
+    bytes.truncate(qsizetype(out - bytes.constData()));
+    return bytes;
+}
+
+// ISO-2022-JP: each character must read back alone, and the converter's bytes
+// for the whole page, with their escapes, must decode to the page again.
+EncodedDocument encodeIso2022Jp(QStringView text, const PageFormat& format, bool paragraphs)
+{
+    EncodedDocument result;
+    const TextEncoding encoding = format.encoding;
+    const RoundTripTable* table = RoundTripTable::of(encoding);
+    IconvConverter encoder(iconvName(encoding), iconvTextName());
+    IconvConverter decoder(iconvTextName(), iconvName(encoding));
+    if (!table || !encoder.isValid() || !decoder.isValid()) {
+        result.error = converterMissing(encoding);
+        return result;
+    }
+    const char16_t* data = unitsOf(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(paragraphs && data[i] == kParagraphSeparator) && !table->survives(data[i])) {
+            result.error = characterError(text, i, encoding, paragraphs);
+            return result;
+        }
+    }
+    const QString units = fileUnits(text, format, paragraphs);
+    const auto* unitBytes = reinterpret_cast<const char*>(units.utf16());
+    const size_t unitSize = size_t(units.size()) * 2;
+    // Two bytes a character and an escape at each change of set.
+    const auto bytes = convertWhole(encoder, unitBytes, unitSize, size_t(units.size()) * 5 + 8);
+    const auto back =
+        bytes ? convertWhole(decoder, bytes->constData(), size_t(bytes->size()), unitSize + 8)
+              : std::nullopt;
+    if (bytes && back && back->size() == qsizetype(unitSize) &&
+        std::memcmp(back->constData(), unitBytes, unitSize) == 0) {
+        result.bytes = *bytes;
+        return result;
+    }
+    // The first unit that did not come back names the character.
+    qsizetype same = 0;
+    const qsizetype backUnits = back ? back->size() / 2 : 0;
+    while (same < units.size() && same < backUnits &&
+           std::memcmp(back->constData() + 2 * same, unitBytes + 2 * same, 2) == 0)
+        ++same;
+    result.error = characterError(text,
+                                  std::min(textPosition(text, format, paragraphs, same),
+                                           std::max<qsizetype>(text.size() - 1, 0)),
+                                  encoding, paragraphs);
+    return result;
+}
+
 // Encodes the text character by character from the encoding's table, which
 // holds only characters that read back as themselves: a character the
 // encoding lacks, or one the converter would turn into a look-alike (U+00A5
@@ -171,6 +395,10 @@ char* writeUtf8Pair(char* out, char16_t high, char16_t low)
 // stands. With paragraphs, each U+2029 is written as the format's line break.
 EncodedDocument encode(QStringView text, const PageFormat& format, bool paragraphs)
 {
+    if (isUtf16(format.encoding))
+        return encodeUtf16(text, format, paragraphs);
+    if (format.encoding == TextEncoding::Iso2022Jp)
+        return encodeIso2022Jp(text, format, paragraphs);
     EncodedDocument result;
     const TextEncoding encoding = format.encoding;
     const RoundTripTable* table = RoundTripTable::of(encoding);
@@ -206,6 +434,12 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
             continue;
         }
         if (bytes.size != 0) {
+            // UTF-8 writes the character a placeholder stands for.
+            if (encoding == TextEncoding::Utf8 && isPlaceholder(unit)) {
+                const RoundTripTable::Bytes& held = table->bytesOf(heldCharacter(unit));
+                out = std::copy(held.bytes, held.bytes + held.size, out);
+                continue;
+            }
             out = std::copy(bytes.bytes, bytes.bytes + bytes.size, out);
             continue;
         }
@@ -222,11 +456,7 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
     qsizetype written = qsizetype(out - body);
     if (!paragraphs && !crLf)
         written = crLfToLf(body, written);
-    // A page that ends with a line break needs the closing one after it even
-    // when its file had none, or reading the file back loses its last line.
-    const bool endsWithBreak = size > 0 && (units[size - 1] == u'\n' || units[size - 1] == u'\r' ||
-                                            (paragraphs && units[size - 1] == kParagraphSeparator));
-    if (format.finalLineBreak || endsWithBreak) {
+    if (format.finalLineBreak || endsWithBreak(text, paragraphs)) {
         if (crLf)
             body[written++] = '\r';
         body[written++] = '\n';
@@ -247,18 +477,22 @@ EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format)
     return encode(text, format, true);
 }
 
-DecodedDocument decodeDocument(const QByteArray& bytes)
+namespace
+{
+
+// The file read in one encoding; validated says that UTF-8 bytes are already
+// known to be well-formed.
+DecodedDocument decodeAs(const QByteArray& bytes, TextEncoding encoding, bool mark,
+                         bool validated = false)
 {
     DecodedDocument result;
-    const Detection detection = detectEncoding(bytes);
-    result.format.encoding = detection.encoding;
-    result.format.byteOrderMark = detection.byteOrderMark;
-    const qsizetype head = detection.byteOrderMark ? kByteOrderMarkSize : 0;
-
+    result.format.encoding = encoding;
+    result.format.byteOrderMark = mark;
     QString text;
-    if (detection.encoding == TextEncoding::Utf8) {
+    if (encoding == TextEncoding::Utf8) {
+        const qsizetype head = mark ? kByteOrderMarkSize : 0;
         const QByteArrayView body = QByteArrayView(bytes).sliced(head);
-        if (!detection.validated) {
+        if (!validated) {
             const Utf8Scan scan = scanUtf8(body);
             if (!scan.isValid()) {
                 result.error =
@@ -270,7 +504,29 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
         // after the first one is a character of the page.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         text = decoder(body);
-    } else if (const auto error = decodeWithIconv(bytes, detection.encoding, text)) {
+        const qsizetype held = holdCharacters(text);
+        if (held >= 0) {
+            const qsizetype at = head + QStringView(text).first(held).toUtf8().size();
+            result.error = byteError(bytes, at, 3, TextEncoding::Utf8);
+            return result;
+        }
+    } else if (isUtf16(encoding)) {
+        if (const auto error = decodeUtf16(bytes, mark ? kUtf16MarkSize : 0,
+                                           encoding == TextEncoding::Utf16Be, encoding, text)) {
+            result.error = error;
+            return result;
+        }
+        const qsizetype held = holdCharacters(text);
+        if (held >= 0) {
+            CodecError error;
+            error.encoding = encoding;
+            error.position = (mark ? kUtf16MarkSize : 0) + 2 * held;
+            error.line = lineAt(reinterpret_cast<const char16_t*>(text.constData()), held, held);
+            error.bytes = bytes.mid(error.position, 2);
+            result.error = error;
+            return result;
+        }
+    } else if (const auto error = decodeWithIconv(bytes, encoding, text)) {
         result.error = error;
         return result;
     }
@@ -279,6 +535,68 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
     result.format.lineEnding = joinLines(text);
     result.text = std::move(text);
     return result;
+}
+
+// Whether a guessed reading is text: EUC-JP's converter takes the C1 bytes
+// 80-8D and 90-A0 as control characters, which no page holds and browsers
+// refuse, so a guess that gives one is not kept.
+bool isPlausible(const DecodedDocument& decoded)
+{
+    if (decoded.format.encoding != TextEncoding::EucJp)
+        return true;
+    return std::none_of(decoded.text.cbegin(), decoded.text.cend(),
+                        [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
+}
+
+} // namespace
+
+DecodedDocument decodeDocument(const QByteArray& bytes)
+{
+    const Detection detection = detectEncoding(bytes);
+    if (!detection.unreadDeclaration.isEmpty()) {
+        DecodedDocument result;
+        CodecError error;
+        error.declaredName = detection.unreadDeclaration;
+        result.error = error;
+        return result;
+    }
+    if (detection.certain)
+        return decodeAs(bytes, detection.encoding, detection.byteOrderMark);
+
+    std::vector<TextEncoding> tried;
+    const auto untried = [&tried](TextEncoding encoding) {
+        if (std::find(tried.begin(), tried.end(), encoding) != tried.end())
+            return false;
+        tried.push_back(encoding);
+        return true;
+    };
+    std::optional<DecodedDocument> shiftJisFailure;
+    const auto keep = [&shiftJisFailure](DecodedDocument decoded, TextEncoding encoding) {
+        if (decoded.error && encoding == TextEncoding::ShiftJis)
+            shiftJisFailure = decoded;
+        return decoded;
+    };
+    for (const TextEncoding guess : detection.guesses) {
+        if (!untried(guess))
+            continue;
+        DecodedDocument decoded = keep(decodeAs(bytes, guess, false), guess);
+        if (!decoded.error && isPlausible(decoded))
+            return decoded;
+    }
+    if (untried(TextEncoding::Utf8)) {
+        const Utf8Scan scan = scanUtf8(bytes);
+        if (scan.isValid() && scan.nonAscii)
+            return decodeAs(bytes, TextEncoding::Utf8, false, true);
+    }
+    for (const TextEncoding fallback : {TextEncoding::ShiftJis, TextEncoding::EucJp}) {
+        if (!untried(fallback))
+            continue;
+        DecodedDocument decoded = keep(decodeAs(bytes, fallback, false), fallback);
+        if (!decoded.error && isPlausible(decoded))
+            return decoded;
+    }
+    // Nothing held: say where code page 932, the default, fails.
+    return shiftJisFailure ? *shiftJisFailure : decodeAs(bytes, TextEncoding::ShiftJis, false);
 }
 
 } // namespace mh

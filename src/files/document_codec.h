@@ -15,6 +15,8 @@ namespace mh
 // decoding, position counts bytes of the file, bytes holds the ones that do
 // not form a character, and column is not used. Lines count from 1; CR LF, a lone CR and a lone LF
 // each end a line. A position of -1 means the converter itself is missing.
+// When declaredName is not empty, the file declares an encoding that is not
+// ours (by its browsers' name) and nothing else is set.
 struct CodecError {
     TextEncoding encoding = TextEncoding::ShiftJis;
     qsizetype position = 0;
@@ -22,6 +24,7 @@ struct CodecError {
     qsizetype column = 1;
     char32_t character = 0;
     QByteArray bytes;
+    QByteArray declaredName;
 };
 
 struct EncodedDocument {
@@ -36,12 +39,13 @@ struct DecodedDocument {
 };
 
 // The page text as the bytes of its file in the given format: the byte-order
-// mark when a UTF-8 page has one, the text with each CR LF written as the
+// mark when a UTF-8 or UTF-16 page has one, the text with each CR LF written as the
 // format's line break, and the closing line break when the file had one or
 // the page ends with a break. Every character must read back as itself: one
 // the encoding lacks, or one the converter would write as a look-alike, is
 // an error at its line and column, never a substitute, and no bytes are
-// returned.
+// returned. ISO-2022-JP is stateful: its bytes are decoded again and must
+// give the page back.
 EncodedDocument encodeDocument(const QString& text, const PageFormat& format = PageFormat());
 
 // The same from the editing area's own form of the page, with U+2029 between
@@ -52,7 +56,12 @@ EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format = Pa
 // The file's bytes as page text, with the format they were found in. The
 // encoding is detected (see detectEncoding); the page is the lines of the
 // file joined with CR LF, so the break that ends the last line is not part of
-// it. Any byte sequence that the encoding cannot decode is an error.
+// it. U+2028, U+2029, U+FDD0 and U+FDD1 come as their placeholders (see
+// document_codec_placeholders.h), which the encoding writes back as the
+// characters; a file that holds a placeholder itself cannot be read. Any byte
+// sequence that the encoding cannot decode is an error; so is a
+// declaration of an encoding that is not ours. Without a mark or a
+// declaration, the first encoding in which the whole file decodes is kept.
 DecodedDocument decodeDocument(const QByteArray& bytes);
 
 } // namespace mh

@@ -1,6 +1,9 @@
 #include "files/encoding_detection.h"
 
+#include "files/encoding_detection_labels.h"
+
 #include <QByteArray>
+#include <uchardet.h>
 
 #include <cstring>
 
@@ -123,9 +126,10 @@ std::optional<QByteArrayView> charsetInContent(QByteArrayView content)
     }
 }
 
-// The declaration of one <meta> tag whose attributes start at pos; leaves pos
-// at the tag's end.
-std::optional<TextEncoding> metaDeclaration(QByteArrayView text, qsizetype& pos)
+// The declaration of one <meta> tag whose attributes start at pos: the name of
+// the encoding it names, when it names one; leaves pos at the tag's end. A tag
+// that the text ends inside declares nothing.
+std::optional<QByteArray> metaDeclaration(QByteArrayView text, qsizetype& pos)
 {
     bool gotPragma = false;
     bool needPragma = false;
@@ -157,9 +161,9 @@ std::optional<TextEncoding> metaDeclaration(QByteArrayView text, qsizetype& pos)
             needPragma = false;
         }
     }
-    if (!charset || (needPragma && !gotPragma))
+    if (pos >= text.size() || !charset || (needPragma && !gotPragma))
         return std::nullopt;
-    return encodingForLabel(*charset);
+    return encodingNameForLabel(*charset);
 }
 
 // Moves pos past the attributes of an ordinary tag whose name starts at pos.
@@ -174,36 +178,126 @@ void skipTag(QByteArrayView text, qsizetype& pos)
 
 constexpr quint64 kHighBits = 0x8080808080808080ULL;
 
+// Ours of the encodings browsers name: UTF-16 is not named by a declaration.
+std::optional<TextEncoding> ourEncoding(const QByteArray& name)
+{
+    if (name == "UTF-8")
+        return TextEncoding::Utf8;
+    if (name == "Shift_JIS")
+        return TextEncoding::ShiftJis;
+    if (name == "EUC-JP")
+        return TextEncoding::EucJp;
+    if (name == "ISO-2022-JP")
+        return TextEncoding::Iso2022Jp;
+    return std::nullopt;
+}
+
+// How much of a file the statistical detector and the look for UTF-16 see.
+constexpr qsizetype kGuessWindow = 64 * 1024;
+constexpr qsizetype kNulWindow = 4096;
+
+// UTF-16 without a mark, told by its NULs: in text that is mostly ASCII
+// every other byte is one, on the side of the high byte. A file of 8-bit text
+// has none.
+std::optional<TextEncoding> utf16ByNuls(QByteArrayView bytes)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    const qsizetype size = qMin(bytes.size(), kNulWindow) & ~qsizetype(1);
+    qsizetype little = 0;
+    qsizetype big = 0;
+    for (qsizetype i = 0; i < size; i += 2) {
+        const bool first = bytes[i] == 0;
+        const bool second = bytes[i + 1] == 0;
+        if (second && !first)
+            ++little;
+        else if (first && !second)
+            ++big;
+    }
+    if (little == big)
+        return std::nullopt;
+    return little > big ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+}
+
+// The statistical detector's answer on the start of the file, when it names
+// an encoding of ours.
+std::optional<TextEncoding> guessedEncoding(QByteArrayView bytes)
+{
+    uchardet_t detector = uchardet_new();
+    if (!detector)
+        return std::nullopt;
+    const qsizetype size = qMin(bytes.size(), kGuessWindow);
+    std::optional<TextEncoding> guess;
+    if (uchardet_handle_data(detector, bytes.data(), size_t(size)) == 0) {
+        uchardet_data_end(detector);
+        const QByteArray name(uchardet_get_charset(detector));
+        if (name == "UTF-8")
+            guess = TextEncoding::Utf8;
+        else if (name == "SHIFT_JIS")
+            guess = TextEncoding::ShiftJis;
+        else if (name == "EUC-JP")
+            guess = TextEncoding::EucJp;
+        else if (name == "ISO-2022-JP")
+            guess = TextEncoding::Iso2022Jp;
+    }
+    uchardet_delete(detector);
+    return guess;
+}
+
+// Seven-bit text with an escape into JIS X 0208.
+bool looksLikeIso2022Jp(QByteArrayView bytes)
+{
+    const QByteArrayView head = bytes.first(qMin(bytes.size(), kGuessWindow));
+    if (head.indexOf("\x1B$B") < 0 && head.indexOf("\x1B$@") < 0)
+        return false;
+    for (const char byte : head) {
+        if (uchar(byte) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<TextEncoding> encodingForLabel(QByteArrayView label)
 {
-    label = label.trimmed();
-    QByteArray key(label.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < label.size(); ++i)
-        key[i] = lower(label[i]);
-    static const char* const utf8[] = {
-        "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8"};
-    static const char* const shiftJis[] = {"csshiftjis",  "ms932",     "ms_kanji",
-                                           "shift-jis",   "shift_jis", "sjis",
-                                           "windows-31j", "x-sjis",    "cp932"};
-    static const char* const eucJp[] = {"cseucpkdfmtjapanese", "euc-jp", "x-euc-jp"};
-    for (const char* name : utf8) {
-        if (key == name)
-            return TextEncoding::Utf8;
-    }
-    for (const char* name : shiftJis) {
-        if (key == name)
-            return TextEncoding::ShiftJis;
-    }
-    for (const char* name : eucJp) {
-        if (key == name)
-            return TextEncoding::EucJp;
-    }
-    return std::nullopt;
+    const std::optional<QByteArray> name = encodingNameForLabel(label);
+    return name ? ourEncoding(*name) : std::nullopt;
 }
 
-std::optional<TextEncoding> declaredEncoding(QByteArrayView head)
+std::optional<QByteArray> xmlDeclaredEncoding(QByteArrayView head)
+{
+    if (!head.startsWith("<?xml") || head.size() < 6 || !isSpace(head[5]))
+        return std::nullopt;
+    const qsizetype close = head.indexOf("?>");
+    if (close < 0)
+        return std::nullopt;
+    const QByteArrayView declaration = head.first(close);
+    const QByteArrayView key("encoding");
+    for (qsizetype pos = 5;;) {
+        const qsizetype found = declaration.indexOf(key, pos);
+        if (found < 0)
+            return std::nullopt;
+        pos = found + key.size();
+        if (!isSpace(declaration[found - 1]))
+            continue;
+        while (pos < declaration.size() && isSpace(declaration[pos]))
+            ++pos;
+        if (pos >= declaration.size() || declaration[pos] != '=')
+            continue;
+        ++pos;
+        while (pos < declaration.size() && isSpace(declaration[pos]))
+            ++pos;
+        if (pos >= declaration.size() || (declaration[pos] != '"' && declaration[pos] != '\''))
+            return std::nullopt;
+        const qsizetype end = declaration.indexOf(declaration[pos], pos + 1);
+        if (end < 0)
+            return std::nullopt;
+        return encodingNameForLabel(declaration.sliced(pos + 1, end - pos - 1));
+    }
+}
+
+std::optional<QByteArray> htmlDeclaredEncoding(QByteArrayView head)
 {
     const qsizetype size = head.size();
     qsizetype pos = 0;
@@ -224,7 +318,7 @@ std::optional<TextEncoding> declaredEncoding(QByteArrayView head)
         } else if (startsWithWord(head, pos, "<meta") && pos + 5 < size &&
                    (isSpace(head[pos + 5]) || head[pos + 5] == '/')) {
             pos += 5;
-            if (const auto declared = metaDeclaration(head, pos))
+            if (auto declared = metaDeclaration(head, pos))
                 return declared;
             ++pos;
         } else if (pos + 1 < size &&
@@ -244,6 +338,25 @@ std::optional<TextEncoding> declaredEncoding(QByteArrayView head)
         }
     }
     return std::nullopt;
+}
+
+Declaration declaredEncoding(QByteArrayView head)
+{
+    std::optional<QByteArray> name = xmlDeclaredEncoding(head);
+    if (!name)
+        name = htmlDeclaredEncoding(head);
+    Declaration declaration;
+    if (!name)
+        return declaration;
+    // A page whose declaration can be read byte by byte is not UTF-16,
+    // whatever it says: browsers read it as UTF-8.
+    if (*name == "UTF-16LE" || *name == "UTF-16BE")
+        *name = "UTF-8";
+    else if (*name == "x-user-defined")
+        *name = "windows-1252";
+    declaration.name = *name;
+    declaration.encoding = ourEncoding(*name);
+    return declaration;
 }
 
 Utf8Scan scanUtf8(QByteArrayView bytes)
@@ -318,21 +431,38 @@ Utf8Scan scanUtf8(QByteArrayView bytes)
 Detection detectEncoding(QByteArrayView bytes)
 {
     Detection detection;
+    detection.certain = true;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         detection.encoding = TextEncoding::Utf8;
         detection.byteOrderMark = true;
         return detection;
     }
-    if (const auto declared =
-            declaredEncoding(bytes.first(qMin(bytes.size(), kDeclarationWindow)))) {
-        detection.encoding = *declared;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        detection.encoding = bytes[0] == '\xFF' ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+        detection.byteOrderMark = true;
         return detection;
     }
-    const Utf8Scan scan = scanUtf8(bytes);
-    if (scan.isValid() && scan.nonAscii) {
-        detection.encoding = TextEncoding::Utf8;
-        detection.validated = true;
+    const Declaration declared =
+        declaredEncoding(bytes.first(qMin(bytes.size(), kDeclarationWindow)));
+    if (declared.encoding) {
+        detection.encoding = *declared.encoding;
+        return detection;
     }
+    if (!declared.name.isEmpty()) {
+        detection.unreadDeclaration = declared.name;
+        return detection;
+    }
+    detection.certain = false;
+    if (const auto utf16 = utf16ByNuls(bytes))
+        detection.guesses.push_back(*utf16);
+    // ISO-2022-JP only with an escape into JIS X 0208: seven-bit text with
+    // nothing but escapes to ASCII would not be written back as it came.
+    const bool iso2022Jp = looksLikeIso2022Jp(bytes);
+    const auto guessed = guessedEncoding(bytes);
+    if (guessed && (*guessed != TextEncoding::Iso2022Jp || iso2022Jp))
+        detection.guesses.push_back(*guessed);
+    if (iso2022Jp)
+        detection.guesses.push_back(TextEncoding::Iso2022Jp);
     return detection;
 }
 

@@ -2,8 +2,10 @@
 
 #include "editor/page_format.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <optional>
+#include <vector>
 
 namespace mh
 {
@@ -11,16 +13,24 @@ namespace mh
 // How far into a file a charset declaration is looked for.
 inline constexpr qsizetype kDeclarationWindow = 4096;
 
-// The encoding that a charset label names, as browsers read labels (any case,
-// surrounding white space ignored; every Shift_JIS label is code page 932).
-// Labels of other encodings give nothing.
+// The encoding of ours that a charset label names, as browsers read labels
+// (any case, surrounding white space ignored; every Shift_JIS label is code
+// page 932). Labels of other encodings, UTF-16's among them, give nothing.
 std::optional<TextEncoding> encodingForLabel(QByteArrayView label);
 
-// The first charset declaration in head that names an encoding of ours:
-// <meta charset=...>, or <meta http-equiv="Content-Type" content="...;
-// charset=...">, in any case and with any quoting. Declarations inside
-// comments, and those naming other encodings, are passed over.
-std::optional<TextEncoding> declaredEncoding(QByteArrayView head);
+// The first charset declaration in head: an XML declaration's encoding at the
+// very start, else the first <meta charset=...> or <meta
+// http-equiv="Content-Type" content="...; charset=..."> that names an
+// encoding browsers know, in any case and with any quoting. Declarations
+// inside comments, in tags that head ends inside, and labels of no encoding
+// are passed over. A declaration of UTF-16 means UTF-8, as browsers read it.
+// name is the browsers' name of the encoding (empty when there is no
+// declaration); encoding is set when it is one of ours.
+struct Declaration {
+    QByteArray name;
+    std::optional<TextEncoding> encoding;
+};
+Declaration declaredEncoding(QByteArrayView head);
 
 // One pass over bytes as UTF-8. When they are not valid, invalidAt is where
 // the first bad sequence starts and invalidLength how many bytes it spans
@@ -34,14 +44,20 @@ struct Utf8Scan {
 };
 Utf8Scan scanUtf8(QByteArrayView bytes);
 
-// The encoding a file is read in: a UTF-8 byte-order mark; else a declaration
-// in the first kDeclarationWindow bytes; else UTF-8 when the bytes are valid
-// UTF-8 and not all ASCII; else code page 932. validated says that the whole
-// file (after the mark) is already known to be valid in that encoding.
+// How a file is to be read. certain: by a byte-order mark (UTF-8, UTF-16LE
+// or UTF-16BE) or a declaration in the first kDeclarationWindow bytes, in
+// encoding; or, when unreadDeclaration is not empty, the file declares an
+// encoding that is not ours. Otherwise guesses holds, in order, the encodings
+// its bytes suggest (UTF-16 by the pattern of its NULs, the statistical
+// detector's answer on the start of the file, ISO-2022-JP by its escapes), to
+// be kept only when the whole file decodes in one; after them come UTF-8 when
+// valid and not all ASCII, then code page 932, then EUC-JP.
 struct Detection {
     TextEncoding encoding = TextEncoding::ShiftJis;
     bool byteOrderMark = false;
-    bool validated = false;
+    bool certain = false;
+    QByteArray unreadDeclaration;
+    std::vector<TextEncoding> guesses;
 };
 Detection detectEncoding(QByteArrayView bytes);
 

@@ -59,6 +59,10 @@ QString openFailedMessage(const QString& path, const QString& reason)
 
 QString undecodableMessage(const QString& path, const CodecError& error)
 {
+    if (!error.declaredName.isEmpty())
+        return openFailedMessage(
+            path, QStringLiteral("文字コードが %1 と宣言されています。この文字コードは読めません。")
+                      .arg(QString::fromLatin1(error.declaredName)));
     if (error.position < 0)
         return openFailedMessage(path, noConverter(error.encoding));
     return openFailedMessage(

@@ -18,6 +18,16 @@ size_t IconvConverter::convert(const char*& in, size_t& inLeft, char*& out, size
     return iconv(m_cd, const_cast<char**>(&in), &inLeft, &out, &outLeft);
 }
 
+size_t IconvConverter::finish(char*& out, size_t& outLeft)
+{
+    return iconv(m_cd, nullptr, nullptr, &out, &outLeft);
+}
+
+void IconvConverter::reset()
+{
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+}
+
 const char* iconvTextName()
 {
     return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
@@ -30,10 +40,21 @@ const char* iconvName(TextEncoding encoding)
         return "UTF-8";
     case TextEncoding::EucJp:
         return "EUC-JP";
+    case TextEncoding::Utf16Le:
+        return "UTF-16LE";
+    case TextEncoding::Utf16Be:
+        return "UTF-16BE";
+    case TextEncoding::Iso2022Jp:
+        return "ISO-2022-JP";
     case TextEncoding::ShiftJis:
         break;
     }
     return "CP932";
+}
+
+const char* iconvEucJpExtensionName()
+{
+    return "EUC-JP-MS";
 }
 
 } // namespace mh

@@ -20,6 +20,11 @@ public:
     bool isValid() const { return m_cd != iconv_t(-1); }
     // iconv(3): advances in and out; returns size_t(-1) with errno set on failure.
     size_t convert(const char*& in, size_t& inLeft, char*& out, size_t& outLeft);
+    // Writes what returns a stateful encoding to its initial state (the
+    // escape back to ASCII of ISO-2022-JP) and resets the converter.
+    size_t finish(char*& out, size_t& outLeft);
+    // Forgets the state of a stateful conversion, writing nothing.
+    void reset();
 
 private:
     iconv_t m_cd;
@@ -34,5 +39,10 @@ const char* iconvTextName();
 // mapping (81 60 is U+FF5E, 5C the backslash, the NEC and IBM extensions
 // included); its "SHIFT_JIS" is not.
 const char* iconvName(TextEncoding encoding);
+
+// glibc's "EUC-JP-MS": the Windows reading of EUC-JP. Its characters that
+// "EUC-JP" lacks (NEC row 13, the IBM extensions), which browsers read, fill
+// the gaps of EUC-JP.
+const char* iconvEucJpExtensionName();
 
 } // namespace mh
