@@ -1,7 +1,7 @@
-#include "toolkit/colour_list.h"
 #include "support/editing_area.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
+#include "toolkit/colour_list.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // Pages opened from outside: the command line and files dropped on the window.
 #include "app/default_page.h"
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,9 +1,9 @@
 // Encodings through the main window: opening and saving fixture files, the
 // status label, the encoding submenu and the messages of refusals.
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "toolkit/colour_list.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
+#include "toolkit/colour_list.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "app/default_page.h"
-#include "toolkit/file_dialogs.h"
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
 
 #include <QDir>
 #include <QFile>

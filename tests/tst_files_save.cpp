@@ -1,8 +1,8 @@
-#include "toolkit/file_dialogs.h"
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,19 +1,19 @@
 #include "app/main_window.h"
 
+#include "app/default_page.h"
+#include "app/menu_layout.h"
+#include "app/tool_bar_surface.h"
+#include "app/version.h"
 #include "commands/edit_commands.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "files/file_commands.h"
 #include "files/file_open.h"
 #include "insert/insert_commands.h"
-#include "app/default_page.h"
-#include "editor/document.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
-#include "app/menu_layout.h"
 #include "toolkit/shell_execute.h"
 #include "toolkit/system_colors.h"
-#include "app/tool_bar_surface.h"
 #include "toolkit/twips.h"
-#include "app/version.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -8,8 +8,8 @@
 #include "commands/wrap_commands.h"
 #include "editor/commands.h"
 #include "editor/document.h"
-#include "toolkit/forms.h"
 #include "editor/free_space.h"
+#include "toolkit/forms.h"
 
 #include <QPointer>
 #include <QTextDocument>

@@ -1,8 +1,8 @@
 #include "commands/fonopt.h"
 
 #include "commands/font_element.h"
-#include "toolkit/colour_list.h"
 #include "editor/free_space.h"
+#include "toolkit/colour_list.h"
 #include "toolkit/twips.h"
 
 #include "ui_fonopt.h"

@@ -1,7 +1,7 @@
 #include "files/encoding_menu.h"
 
-#include "editor/page_format.h"
 #include "editor/document.h"
+#include "editor/page_format.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,13 +1,13 @@
 #include "files/file_commands.h"
 
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "files/encoding_menu.h"
 #include "files/file_open.h"
 #include "files/mdl01.h"
 #include "files/new_page.h"
-#include "editor/commands.h"
-#include "editor/document.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
 #include "files/file_open.h"
 
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "files/document_codec.h"
 #include "files/file_dialogs.h"
 #include "files/file_io.h"
 #include "files/file_messages.h"
 #include "files/mod_cm_open.h"
-#include "editor/document.h"
-#include "editor/free_space.h"
 #include "toolkit/message_box.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "files/new_page.h"
 
-#include "toolkit/colour_list.h"
-#include "files/new_page_skeleton.h"
 #include "editor/free_space.h"
+#include "files/new_page_skeleton.h"
+#include "toolkit/colour_list.h"
 #include "toolkit/twips.h"
 
 #include "ui_new_page.h"

@@ -1,7 +1,7 @@
 #include "insert/bgmfrm.h"
 
-#include "insert/fragments.h"
 #include "editor/free_space.h"
+#include "insert/fragments.h"
 #include "ui_bgmfrm.h"
 
 namespace mh

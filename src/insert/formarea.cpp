@@ -1,8 +1,8 @@
 #include "insert/formarea.h"
 
+#include "editor/free_space.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_formarea.h"
 
 namespace mh

@@ -1,7 +1,7 @@
 #include "insert/frmmakealert.h"
 
-#include "insert/fragments.h"
 #include "editor/free_space.h"
+#include "insert/fragments.h"
 #include "ui_frmmakealert.h"
 
 namespace mh

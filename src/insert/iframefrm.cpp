@@ -1,8 +1,8 @@
 #include "insert/iframefrm.h"
 
+#include "editor/free_space.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "ui_iframefrm.h"
 
 namespace mh

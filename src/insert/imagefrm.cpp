@@ -1,9 +1,9 @@
 #include "insert/imagefrm.h"
 
 #include "caption/gradation_bar.h"
+#include "editor/free_space.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
-#include "editor/free_space.h"
 #include "toolkit/system_colors.h"
 #include "ui_imagefrm.h"
 

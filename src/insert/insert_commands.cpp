@@ -1,5 +1,8 @@
 #include "insert/insert_commands.h"
 
+#include "editor/commands.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "insert/bgmfrm.h"
 #include "insert/formarea.h"
 #include "insert/fragments.h"
@@ -9,10 +12,7 @@
 #include "insert/label.h"
 #include "insert/link.h"
 #include "insert/normframe.h"
-#include "editor/commands.h"
-#include "editor/document.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
 #include "toolkit/message_box.h"
 
 #include <QEvent>

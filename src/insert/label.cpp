@@ -1,7 +1,7 @@
 #include "insert/label.h"
 
-#include "insert/fragments.h"
 #include "editor/free_space.h"
+#include "insert/fragments.h"
 #include "ui_label.h"
 
 #include <QPainter>

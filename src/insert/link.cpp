@@ -1,7 +1,7 @@
 #include "insert/link.h"
 
-#include "insert/fragments.h"
 #include "editor/free_space.h"
+#include "insert/fragments.h"
 #include "ui_link.h"
 
 namespace mh

@@ -1,7 +1,7 @@
 #include "insert/normframe.h"
 
-#include "insert/fragments.h"
 #include "editor/free_space.h"
+#include "insert/fragments.h"
 #include "ui_normframe.h"
 
 #include <QButtonGroup>
