@@ -30,7 +30,6 @@ struct PageFormat {
 };
 
 bool operator==(const PageFormat& a, const PageFormat& b);
-bool operator!=(const PageFormat& a, const PageFormat& b);
 
 // "Shift_JIS", "UTF-8" or "EUC-JP".
 QString encodingName(TextEncoding encoding);

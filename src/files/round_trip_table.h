@@ -31,7 +31,6 @@ public:
     static const RoundTripTable* of(TextEncoding encoding);
 
     const Bytes& bytesOf(char16_t unit) const { return (*m_bytes)[unit]; }
-    bool survives(char16_t unit) const { return bytesOf(unit).size != 0; }
 
 private:
     explicit RoundTripTable(TextEncoding encoding);
