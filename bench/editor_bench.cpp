@@ -6,11 +6,11 @@
 #include "platform_floor.h"
 
 #include "app/command_table.h"
+#include "app/main_window.h"
 #include "editor/document.h"
+#include "editor/free_space.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/forms.h"
-#include "editor/free_space.h"
-#include "app/main_window.h"
 #include "toolkit/message_box.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "platform_floor.h"
 #include "stopwatch.h"
 
-#include "toolkit/file_dialogs.h"
-#include "editor/free_space.h"
 #include "app/main_window.h"
+#include "editor/free_space.h"
+#include "toolkit/file_dialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -10,7 +10,7 @@ packages=(
   qt6-qpa-plugins
   fonts-noto-cjk
   xvfb xauth xdotool x11-utils x11-apps netpbm desktop-file-utils python3
-  clang-format
+  clang-format binutils
   libuchardet-dev
 )
 

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test.
+# Installs what is needed, builds everything (the benchmark too, so it keeps
+# compiling; it is not run here) and runs every test. Under CI (CI=true)
+# compiler warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMH_BUILD_TESTS=ON
+werror=OFF
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMH_BUILD_TESTS=ON \
+  -DMH_BUILD_BENCH=ON -DMH_WERROR="$werror"
 cmake --build build
 ctest --test-dir build --output-on-failure --parallel 2 --no-tests=error

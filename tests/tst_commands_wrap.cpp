@@ -1,7 +1,7 @@
-#include "toolkit/message_box.h"
 #include "support/editing_area.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 
 #include <QApplication>
 #include <QTest>

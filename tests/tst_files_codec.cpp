@@ -1,5 +1,5 @@
-#include "files/document_codec.h"
 #include "app/default_page.h"
+#include "files/document_codec.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "toolkit/file_dialogs.h"
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The toolkit layer: message boxes, forms, file dialogs, opening files.
+#include "app/opening.h"
+#include "support/seams.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/forms.h"
 #include "toolkit/message_box.h"
-#include "app/opening.h"
 #include "toolkit/shell_execute.h"
-#include "support/seams.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,9 +157,8 @@ private slots:
     {
         QTest::addColumn<std::optional<QString>>("chosen");
         QTest::newRow("short path") << std::optional<QString>(QStringLiteral("/home/u/ページ.htm"));
-        QTest::newRow("4095 bytes")
-            << std::optional<QString>(QStringLiteral("/") + QString(4090, QLatin1Char('a')) +
-                                      QStringLiteral(".htm"));
+        QTest::newRow("4095 bytes") << std::optional<QString>(
+            QStringLiteral("/") + QString(4090, QLatin1Char('a')) + QStringLiteral(".htm"));
         QTest::newRow("cancel") << std::optional<QString>();
     }
     void fileDialogsReturnPathsOfAnyLength()
@@ -192,11 +191,12 @@ private slots:
             QVERIFY(splash && splash->isVisible()); // main is shown first, then the splash goes
         });
         splash->show();
-        QCOMPARE(splash->Timer1()->interval(), 2000);
+        QTimer* timer = control<QTimer>(splash, "Timer1");
+        QCOMPARE(timer->interval(), 2000);
         QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(splash->size(), QSize(168, 63));
-        splash->Timer1()->setInterval(10);
-        splash->Timer1()->start();
+        timer->setInterval(10);
+        timer->start();
         QTRY_COMPARE(shown, 1);
         QTRY_VERIFY(splash.isNull());
         QTest::qWait(50);

@@ -1,7 +1,7 @@
 // The unsaved-changes question when the main window closes.
-#include "toolkit/message_box.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 
 #include <QTest>
 

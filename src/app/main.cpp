@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/opening.h"
+#include "app/product.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,7 +12,7 @@ namespace
 {
 void describeCommandLine(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral("Markhollow 5: HTMLソースエディタ"));
+    parser.setApplicationDescription(mh::product::description());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -46,8 +47,8 @@ int main(int argc, char* argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("markhollow"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("5.0"));
+    QCoreApplication::setApplicationName(mh::product::applicationName());
+    QCoreApplication::setApplicationVersion(mh::product::version());
 
     QCommandLineParser parser;
     describeCommandLine(parser);

@@ -1,5 +1,6 @@
 #include "app/opening.h"
 
+#include "app/product.h"
 #include "toolkit/twips.h"
 
 #include <QLabel>
@@ -13,7 +14,7 @@ namespace
 {
 QLabel* makeTitle(QWidget* parent, const char* name, int leftTwips, int widthTwips)
 {
-    auto* label = new QLabel(QStringLiteral("Markhollow 5"), parent);
+    auto* label = new QLabel(product::name(), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setAttribute(Qt::WA_TranslucentBackground);

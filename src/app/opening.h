@@ -18,8 +18,6 @@ public:
     using ShowMain = std::function<void()>;
     explicit opening(ShowMain showMain, QWidget* parent = nullptr);
 
-    QTimer* Timer1() const { return m_timer; }
-
 private:
     void Timer1_Timer();
 

@@ -1,5 +1,7 @@
 #include "app/version.h"
 
+#include "app/product.h"
+
 #include "ui_version.h"
 
 #include <QIcon>
@@ -10,6 +12,7 @@ namespace mh
 version::version(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::version>())
 {
     ui->setupUi(this);
+    ui->Label2->setText(QStringLiteral("Version %1 SDI").arg(product::version()));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/icons/version.svg")));

@@ -26,9 +26,6 @@ public:
     // Writes the image, link and table answers, in this order.
     void showResults(const DocumentInfo& info);
 
-    // The result labels: 0 image, 1 link, 2 table.
-    QLabel* tags(int index) const { return m_tags.at(index); }
-
 private:
     void Command1_Click();
 
@@ -36,7 +33,7 @@ private:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
-    std::array<QLabel*, 3> m_tags{};
+    std::array<QLabel*, 3> m_tags{}; // image, link, table
     QFrame* Line1 = nullptr;
     QFrame* Line2 = nullptr;
     QPushButton* Command1 = nullptr;

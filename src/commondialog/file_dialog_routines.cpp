@@ -48,10 +48,9 @@ int runToolkitDialog(OPENFILENAME& record, toolkit::FileDialogKind kind)
     // name here may end in spaces, so the dialog is shown the name without
     // them; otherwise accepting it unchanged would name a different file.
     request.suggestedName = withoutTrailingSpaces(cutAtNul(record.lpstrFile));
-    const std::optional<QString> chosen =
-        kind == toolkit::FileDialogKind::Open
-            ? toolkit::askOpenPath(toolkit::OpenRequest{request})
-            : toolkit::askSavePath(toolkit::SaveRequest{request});
+    const std::optional<QString> chosen = kind == toolkit::FileDialogKind::Open
+                                              ? toolkit::askOpenPath(toolkit::OpenRequest{request})
+                                              : toolkit::askSavePath(toolkit::SaveRequest{request});
     if (!chosen || quint32(chosen->size()) + 1 > record.nMaxFile)
         return 0;
     record.lpstrFile = *chosen + QChar(u'\0') + record.lpstrFile.mid(chosen->size() + 1);

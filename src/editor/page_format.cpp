@@ -9,11 +9,6 @@ bool operator==(const PageFormat& a, const PageFormat& b)
            a.lineEnding == b.lineEnding && a.finalLineBreak == b.finalLineBreak;
 }
 
-bool operator!=(const PageFormat& a, const PageFormat& b)
-{
-    return !(a == b);
-}
-
 QString encodingName(TextEncoding encoding)
 {
     switch (encoding) {

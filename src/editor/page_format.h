@@ -33,7 +33,6 @@ struct PageFormat {
 };
 
 bool operator==(const PageFormat& a, const PageFormat& b);
-bool operator!=(const PageFormat& a, const PageFormat& b);
 
 // "Shift_JIS", "UTF-8", "EUC-JP", "UTF-16LE", "UTF-16BE" or "ISO-2022-JP".
 QString encodingName(TextEncoding encoding);

@@ -1,5 +1,6 @@
 #include "insert/formarea.h"
 
+#include "editor/free_space.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
 #include "ui_formarea.h"

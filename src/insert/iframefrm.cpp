@@ -1,5 +1,6 @@
 #include "insert/iframefrm.h"
 
+#include "editor/free_space.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
 #include "ui_iframefrm.h"

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 
 namespace mh::toolkit
 {
@@ -12,12 +11,6 @@ namespace
 MessageBoxResponder& responder()
 {
     static MessageBoxResponder instance;
-    return instance;
-}
-
-QPointer<QWidget>& explicitParent()
-{
-    static QPointer<QWidget> instance;
     return instance;
 }
 
@@ -65,11 +58,6 @@ void setMessageBoxResponder(MessageBoxResponder r)
     responder() = std::move(r);
 }
 
-void setMessageBoxParent(QWidget* parent)
-{
-    explicitParent() = parent;
-}
-
 int MsgBox(const QString& text, int style, const QString& title)
 {
     const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
@@ -77,8 +65,8 @@ int MsgBox(const QString& text, int style, const QString& title)
         return responder()(text, style, shownTitle);
 
     const int buttons = style & 0x0F;
-    QWidget* parent = explicitParent() ? explicitParent().data() : QApplication::activeWindow();
-    QMessageBox box(parent);
+    // Centred on the active window, if any.
+    QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(shownTitle);
     box.setTextFormat(Qt::PlainText);
     QString shownText = text;

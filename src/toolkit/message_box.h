@@ -3,8 +3,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 namespace mh::toolkit
 {
 
@@ -34,8 +32,5 @@ int MsgBox(const QString& text, int style = OKOnly, const QString& title = QStri
 // answers for (text, style, title). Pass nullptr to restore the real box.
 using MessageBoxResponder = std::function<int(const QString&, int, const QString&)>;
 void setMessageBoxResponder(MessageBoxResponder responder);
-
-// The parent the message box centres on: the active window, if any.
-void setMessageBoxParent(QWidget* parent);
 
 } // namespace mh::toolkit

@@ -1,6 +1,7 @@
 """End-to-end scenarios: the built editor driven through real X input.
 
 Run one scenario: scenarios.py PROGRAM NAME [SCREENSHOT_DIR]
+List the scenarios, one name a line: scenarios.py --list
 """
 
 import os
@@ -309,6 +310,12 @@ SCENARIOS = {
 
 
 def main(argv):
+    # The build asks for the names, so each scenario becomes a test of its own.
+    if len(argv) == 2 and argv[1] == "--list":
+        print("\n".join(SCENARIOS))
+        return
+    if len(argv) not in (3, 4) or argv[2] not in SCENARIOS:
+        sys.exit(__doc__ + "Scenarios: " + ", ".join(SCENARIOS))
     program, name = argv[1], argv[2]
     shots = argv[3] if len(argv) > 3 else None
     with Session(program) as s:

@@ -24,16 +24,15 @@ Seams::Seams()
         }
         return m_answers.takeFirst();
     });
-    toolkit::setFileDialogResponder(
-        [this](const toolkit::FileRequest& request,
-               toolkit::FileDialogKind kind) -> std::optional<QString> {
-            fileDialogs.append({request, kind});
-            if (m_paths.isEmpty()) {
-                failTest(QStringLiteral("unexpected file dialog"));
-                return std::nullopt;
-            }
-            return m_paths.takeFirst();
-        });
+    toolkit::setFileDialogResponder([this](const toolkit::FileRequest& request,
+                                           toolkit::FileDialogKind kind) -> std::optional<QString> {
+        fileDialogs.append({request, kind});
+        if (m_paths.isEmpty()) {
+            failTest(QStringLiteral("unexpected file dialog"));
+            return std::nullopt;
+        }
+        return m_paths.takeFirst();
+    });
     toolkit::setModalHook([this](QDialog* form) {
         modalForms.append(form->objectName());
         if (m_hooks.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/main_window.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
-#include "app/main_window.h"
 
 #include <memory>
 
