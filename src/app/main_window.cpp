@@ -3,6 +3,7 @@
 #include "app/default_page.h"
 #include "app/image_caption.h"
 #include "app/menu_layout.h"
+#include "app/product.h"
 #include "app/tool_bar_surface.h"
 #include "app/version.h"
 #include "commands/edit_commands.h"
@@ -41,7 +42,7 @@ constexpr int kFreeSpaceTopTwips = 1080;
 main::main(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Markhollow 5"));
+    setWindowTitle(product::name());
     setWindowIcon(QIcon(QStringLiteral(":/icons/markhollow.svg")));
 
     m_surface = new QWidget(this);
