@@ -120,6 +120,15 @@ private slots:
         QVERIFY(label->isVisible());
         QCOMPARE(label->text(), QStringLiteral("Shift_JIS CRLF"));
         QVERIFY(label->sizeHint().width() <= label->width());
+        // The longest formats are shown whole too.
+        for (const PageFormat& format :
+             {PageFormat{TextEncoding::Utf16Le, true, LineEnding::CrLf, true},
+              PageFormat{TextEncoding::Iso2022Jp, false, LineEnding::CrLf, true},
+              PageFormat{TextEncoding::Utf8, true, LineEnding::CrLf, true}}) {
+            f.doc().setPageFormat(format);
+            QCOMPARE(label->text(), pageFormatLabel(format));
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        }
     }
 
     void submenuChangesWhatTheNextSaveWrites()

@@ -37,6 +37,7 @@ namespace
 constexpr int kToolBarHeightTwips = 1095;
 constexpr int kStatusBarHeightTwips = 255;
 constexpr int kFreeSpaceTopTwips = 1080;
+constexpr int kEncodingPanelWidthTwips = 1500;
 } // namespace
 
 main::main(QWidget* parent) : QMainWindow(parent)
@@ -160,7 +161,7 @@ void main::buildStatusBar()
     m_encodingPanel = new QLabel(m_statusBar);
     m_encodingPanel->setObjectName(QStringLiteral("EncodingPanel"));
     m_encodingPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_encodingPanel->setGeometry(twips(5040), 0, twips(1500), twips(255));
+    m_encodingPanel->setGeometry(twips(5040), 0, twips(kEncodingPanelWidthTwips), twips(255));
 }
 
 void main::buildMenus()
@@ -216,6 +217,10 @@ void main::showDocumentState()
     connect(m_document, &Document::statusTextChanged, m_statusPanel, &QLabel::setText);
     const auto showFormat = [this] {
         m_encodingPanel->setText(pageFormatLabel(m_document->pageFormat()));
+        // Wide enough for the longest format ("UTF-16LE BOM CRLF") in any font.
+        m_encodingPanel->resize(
+            qMax(twips(kEncodingPanelWidthTwips), m_encodingPanel->sizeHint().width()),
+            m_encodingPanel->height());
     };
     connect(m_document, &Document::pageFormatChanged, m_encodingPanel, showFormat);
     showFormat();
