@@ -175,21 +175,66 @@ private slots:
         QVERIFY(isChecked(f, "mnuLineEndingLf"));
     }
 
-    void handChoiceLeavesTheDeclarationAlone()
+    // A page saved in another encoding than it declares is never saved so
+    // without a word: Yes rewrites the declaration (one undo step), No keeps
+    // it, Cancel writes nothing.
+    void handChoiceAsksAboutTheDeclaration_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("declared");
+        QTest::newRow("yes: rewritten") << int(toolkit::IDYES) << "UTF-8";
+        QTest::newRow("no: kept") << int(toolkit::IDNO) << "Shift_JIS";
+        QTest::newRow("cancel: not saved") << int(toolkit::IDCANCEL) << "";
+    }
+    void handChoiceAsksAboutTheDeclaration()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, declared);
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        const QString path = openCopy(f, seams, dir, QStringLiteral("sjis_crlf.htm"));
+        const QByteArray before = contentsOf(path);
+        const QString page = f.text().Text();
+        f.trigger("mnuEncodingUtf8");
+        seams.answer({answer});
+        f.click("savCmd");
+
+        QCOMPARE(seams.messages.size(), 1);
+        QVERIFY(seams.messages[0].text.startsWith(QStringLiteral(
+            "このページは文字コードを Shift_JIS と宣言していますが、UTF-8 で保存します。")));
+        QCOMPARE(seams.messages[0].style, int(toolkit::YesNoCancel | toolkit::Question));
+        const QByteArray written = contentsOf(path);
+        if (declared.isEmpty()) {
+            QCOMPARE(written, before);
+            QCOMPARE(f.text().Text(), page);
+            QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+            return;
+        }
+        const QString expected = QString(page).replace(QStringLiteral("charset=Shift_JIS"),
+                                                       QStringLiteral("charset=") + declared);
+        QCOMPARE(f.text().Text(), expected);
+        QCOMPARE(written, (expected + QStringLiteral("\r\n")).toUtf8());
+        QCOMPARE(f.doc().Kas(), QString());
+        if (answer == toolkit::IDYES) {
+            f.text().undo();
+            QCOMPARE(f.text().Text(), page);
+        }
+    }
+
+    // A declaration that agrees, or none at all, asks nothing.
+    void agreeingDeclarationAsksNothing()
     {
         QTemporaryDir dir;
         WindowFixture f;
         Seams seams;
         const QString path = openCopy(f, seams, dir, QStringLiteral("sjis_crlf.htm"));
-        const QString page = f.text().Text();
-        f.trigger("mnuEncodingUtf8");
+        const QByteArray before = contentsOf(path);
+        f.text().setSelStart(0);
+        f.text().setSelText(QString());
         f.click("savCmd");
-
         QVERIFY(seams.messages.isEmpty());
-        const QByteArray written = contentsOf(path);
-        QCOMPARE(written, (page + QStringLiteral("\r\n")).toUtf8());
-        QVERIFY(written.contains("CONTENT=\"text/html; charset=Shift_JIS\""));
-        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(contentsOf(path), before);
     }
 
     void markGoesWithAnotherEncodingOnly()

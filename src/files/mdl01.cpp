@@ -2,6 +2,7 @@
 
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "files/declaration_check.h"
 #include "files/disk_change.h"
 #include "files/disk_watch.h"
 #include "files/document_codec.h"
@@ -47,6 +48,8 @@ bool SaveWithOverwriteCheck(Document& document, const QString& path)
 
 bool WriteDocument(Document& document, const QString& path)
 {
+    if (!declarationAgreesOrIsMended(document))
+        return false;
     // The editing area's own text, its lines separated by U+2029: the page
     // is not built a second time with CR LF only to be encoded.
     const EncodedDocument encoded =

@@ -1,0 +1,86 @@
+#include "files/declaration_check.h"
+
+#include "editor/document.h"
+#include "editor/free_space.h"
+#include "files/encoding_detection.h"
+#include "files/encoding_detection_labels.h"
+#include "toolkit/message_box.h"
+
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace mh
+{
+
+namespace
+{
+constexpr QChar kParagraphSeparator(0x2029);
+
+// Encodings a page declares in its text; a UTF-16 file is known by its bytes.
+bool isDeclarable(TextEncoding encoding)
+{
+    return encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be;
+}
+
+// The start of the page as the detector reads a file's head: one byte a
+// position, so that offsets in it are positions in the document.
+QByteArray headBytes(const QString& head)
+{
+    QString ascii = head;
+    ascii.replace(kParagraphSeparator, QLatin1Char('\n'));
+    return ascii.toLatin1();
+}
+
+// Where the declaration's label stands in head: the first "charset=" or
+// "encoding=" whose label names an encoding.
+std::optional<std::pair<qsizetype, qsizetype>> labelSpan(const QString& head)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(?:charset|encoding)\\s*=\\s*[\"']?([A-Za-z0-9_:.\\-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = pattern.globalMatch(head); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (encodingNameForLabel(match.captured(1).toLatin1()))
+            return std::make_pair(match.capturedStart(1), match.capturedLength(1));
+    }
+    return std::nullopt;
+}
+} // namespace
+
+bool declarationAgreesOrIsMended(Document& document)
+{
+    const TextEncoding encoding = document.pageFormat().encoding;
+    if (!isDeclarable(encoding))
+        return true;
+    QTextDocument* text = document.freeSpace()->document();
+    QTextCursor cursor(text);
+    cursor.setPosition(int(qMin<qsizetype>(kDeclarationWindow, text->characterCount() - 1)),
+                       QTextCursor::KeepAnchor);
+    const QString head = cursor.selectedText();
+    const Declaration declared = declaredEncoding(headBytes(head));
+    if (declared.name.isEmpty() || declared.encoding == encoding)
+        return true;
+
+    const QString written = encodingName(encoding);
+    const int answer = toolkit::MsgBox(
+        QStringLiteral("このページは文字コードを %1 と宣言していますが、%2 で保存します。\r\n"
+                       "宣言を %2 に書き換えますか？\r\n"
+                       "（はい: 書き換えて保存 / いいえ: そのまま保存 / キャンセル: 保存しない）")
+            .arg(QString::fromLatin1(declared.name), written),
+        toolkit::YesNoCancel | toolkit::Question);
+    if (answer == toolkit::IDNO)
+        return true;
+    if (answer != toolkit::IDYES)
+        return false;
+    const auto span = labelSpan(head);
+    if (!span)
+        return true;
+    QTextCursor label(text);
+    label.setPosition(int(span->first));
+    label.setPosition(int(span->first + span->second), QTextCursor::KeepAnchor);
+    label.insertText(written);
+    return true;
+}
+
+} // namespace mh
