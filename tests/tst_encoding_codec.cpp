@@ -99,6 +99,7 @@ constexpr auto UTF16BE = TextEncoding::Utf16Be;
 constexpr auto JIS = TextEncoding::Iso2022Jp;
 constexpr auto CRLF = LineEnding::CrLf;
 constexpr auto LF = LineEnding::Lf;
+constexpr auto CR = LineEnding::Cr;
 
 } // namespace
 
@@ -207,6 +208,7 @@ private slots:
         QTest::addColumn<LineEnding>("ending");
         QTest::newRow("a line and a break") << QStringLiteral("abc\r\n") << CRLF;
         QTest::newRow("an empty line at the end, LF") << QStringLiteral("a\r\nb\r\n") << LF;
+        QTest::newRow("an empty line at the end, CR") << QStringLiteral("a\r\nb\r\n") << CR;
         QTest::newRow("only a break") << QStringLiteral("\r\n") << CRLF;
         QTest::newRow("two breaks") << QStringLiteral("x\r\n\r\n") << CRLF;
     }
@@ -402,26 +404,42 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<LineEnding>("ending");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all LF") << QByteArray("a\n\nb\n") << LF << QStringLiteral("a\r\n\r\nb");
-        QTest::newRow("only the last break") << QByteArray("a\n") << LF << QStringLiteral("a");
+        QTest::addColumn<bool>("mixed");
+        QTest::newRow("all LF") << QByteArray("a\n\nb\n") << LF << QStringLiteral("a\r\n\r\nb")
+                                << false;
+        QTest::newRow("only the last break")
+            << QByteArray("a\n") << LF << QStringLiteral("a") << false;
+        QTest::newRow("all CR") << QByteArray("a\r\rb\r") << CR << QStringLiteral("a\r\n\r\nb")
+                                << false;
+        QTest::newRow("only the last break, CR")
+            << QByteArray("a\r") << CR << QStringLiteral("a") << false;
         QTest::newRow("one CR LF among LF")
-            << QByteArray("a\nb\r\nc\n") << CRLF << QStringLiteral("a\r\nb\r\nc");
+            << QByteArray("a\nb\r\nc\n") << LF << QStringLiteral("a\r\nb\r\nc") << true;
         QTest::newRow("LF lines, CR LF at the end")
-            << QByteArray("a\nb\r\n") << CRLF << QStringLiteral("a\r\nb");
+            << QByteArray("a\nb\r\n") << CRLF << QStringLiteral("a\r\nb") << true;
         QTest::newRow("a lone CR among LF")
-            << QByteArray("a\rb\nc\n") << CRLF << QStringLiteral("a\r\nb\r\nc");
-        QTest::newRow("no break at all") << QByteArray("abc") << CRLF << QStringLiteral("abc");
-        QTest::newRow("empty file") << QByteArray() << CRLF << QString();
+            << QByteArray("a\rb\nc\n") << LF << QStringLiteral("a\r\nb\r\nc") << true;
+        QTest::newRow("a lone LF among CR")
+            << QByteArray("a\rb\nc\r") << CR << QStringLiteral("a\r\nb\r\nc") << true;
+        QTest::newRow("CR and CR LF tied")
+            << QByteArray("a\rb\r\n") << CRLF << QStringLiteral("a\r\nb") << true;
+        QTest::newRow("CR and LF tied")
+            << QByteArray("a\rb\n") << LF << QStringLiteral("a\r\nb") << true;
+        QTest::newRow("no break at all")
+            << QByteArray("abc") << CRLF << QStringLiteral("abc") << false;
+        QTest::newRow("empty file") << QByteArray() << CRLF << QString() << false;
     }
     void lineEndingStyle()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(LineEnding, ending);
         QFETCH(QString, text);
+        QFETCH(bool, mixed);
         const DecodedDocument decoded = decodeDocument(bytes);
         QVERIFY(!decoded.error);
         QCOMPARE(decoded.format.lineEnding, ending);
         QCOMPARE(decoded.text, text);
+        QCOMPARE(decoded.mixedLineBreaks, mixed);
     }
 
     void encodesEachForm_data()

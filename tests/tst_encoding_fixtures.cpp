@@ -29,6 +29,7 @@ constexpr auto BE = TextEncoding::Utf16Be;
 constexpr auto JIS = TextEncoding::Iso2022Jp;
 constexpr auto CRLF = LineEnding::CrLf;
 constexpr auto LF = LineEnding::Lf;
+constexpr auto CR = LineEnding::Cr;
 
 const QString kBody = QStringLiteral(
     "<BODY>\r\n<P>日本語のページです。漢字・ひらがな・カタカナ、ＡＢＣ、１２３。</P>\r\n</BODY>");
@@ -89,6 +90,13 @@ private slots:
             << held;
         QTest::newRow("UTF-16 declared in UTF-8 bytes")
             << "utf8_declared_utf16_crlf.htm" << UTF8 << false << CRLF << "UTF-8 CRLF" << kBody;
+        QTest::newRow("Shift_JIS, CR")
+            << "sjis_undeclared_cr.htm" << SJIS << false << CR << "Shift_JIS CR" << kBody;
+        QTest::newRow("UTF-8, CR") << "utf8_cr.htm" << UTF8 << false << CR << "UTF-8 CR" << kBody;
+        QTest::newRow("UTF-16LE, CR")
+            << "utf16le_cr.htm" << LE << false << CR << "UTF-16LE CR" << kBody;
+        QTest::newRow("ISO-2022-JP, CR")
+            << "iso2022jp_cr.htm" << JIS << false << CR << "ISO-2022-JP CR" << kBody;
     }
     void opensAndSavesBackByteForByte()
     {

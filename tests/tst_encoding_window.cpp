@@ -46,6 +46,27 @@ QString openCopy(WindowFixture& f, Seams& seams, const QTemporaryDir& dir, const
     return path;
 }
 
+// A file of the same line written lineCount times, each followed by a break
+// given by a letter of breaks: 'c' a lone CR, 'l' a lone LF, 'b' CR LF. Each
+// break is written in units of unitSize bytes, low byte first (UTF-16LE).
+QByteArray linesWithBreaks(const QByteArray& line, const QString& breaks, int unitSize)
+{
+    const auto unit = [unitSize](char byte) {
+        QByteArray bytes(unitSize, '\0');
+        bytes[0] = byte;
+        return bytes;
+    };
+    QByteArray file;
+    for (const QChar letter : breaks) {
+        file += line;
+        if (letter != u'l')
+            file += unit('\r');
+        if (letter != u'c')
+            file += unit('\n');
+    }
+    return file;
+}
+
 } // namespace
 
 class EncodingWindowTest : public QObject
@@ -107,6 +128,97 @@ private slots:
         QCOMPARE(encodingLabel(f), label);
     }
 
+    // A file keeps its line breaks when they are all of one form, CR alone
+    // included; a file of mixed breaks takes its most common form (a tie goes
+    // to CR LF, then LF), and the status bar says so once it is open.
+    void lineBreaksAreSavedInTheFormFound_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("item");
+        struct Encoding {
+            const char* name;
+            QByteArray line;
+            int unitSize;
+        };
+        const QString page = QStringLiteral("<P>日本語のページです。</P>");
+        const Encoding encodings[] = {
+            {"Shift_JIS",
+             QByteArray("<P>\x93\xFA\x96{\x8C\xEA\x82\xCC\x83y\x81[\x83W\x82\xC5\x82"
+                        "\xB7\x81"
+                        "B</P>"),
+             1},
+            {"UTF-16LE", QByteArray(reinterpret_cast<const char*>(page.utf16()), page.size() * 2),
+             2},
+            {"ISO-2022-JP", QByteArray("<P>\x1B$BF|K\\8l$N%Z!<%8$G$9!#\x1B(B</P>"), 1},
+        };
+        struct Breaks {
+            const char* name;
+            const char* found;
+            const char* written;
+            const char* form;
+            const char* item;
+            bool mixed;
+        };
+        const Breaks cases[] = {
+            {"CR only", "ccc", "ccc", "CR", "mnuLineEndingCr", false},
+            {"LF only", "lll", "lll", "LF", "mnuLineEndingLf", false},
+            {"CR LF only", "bbb", "bbb", "CRLF", "mnuLineEndingCrLf", false},
+            {"mostly CR", "clcbc", "ccccc", "CR", "mnuLineEndingCr", true},
+            {"mostly LF", "lbll", "llll", "LF", "mnuLineEndingLf", true},
+            {"mostly CR LF", "bcbl", "bbbb", "CRLF", "mnuLineEndingCrLf", true},
+            {"CR and LF tied", "cllc", "llll", "LF", "mnuLineEndingLf", true},
+            {"all three tied", "clb", "bbb", "CRLF", "mnuLineEndingCrLf", true},
+        };
+        for (const Encoding& encoding : encodings) {
+            for (const Breaks& breaks : cases) {
+                const QString form = QString::fromLatin1(breaks.form);
+                QTest::addRow("%s, %s", encoding.name, breaks.name)
+                    << linesWithBreaks(encoding.line, QString::fromLatin1(breaks.found),
+                                       encoding.unitSize)
+                    << linesWithBreaks(encoding.line, QString::fromLatin1(breaks.written),
+                                       encoding.unitSize)
+                    << QStringLiteral("%1 %2").arg(QString::fromLatin1(encoding.name), form)
+                    << (breaks.mixed ? QStringLiteral("改行が混在していたため、保存時は %1 "
+                                                      "にそろえます。")
+                                           .arg(form)
+                                     : QString())
+                    << QString::fromLatin1(breaks.item);
+            }
+        }
+    }
+    void lineBreaksAreSavedInTheFormFound()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        QFETCH(QString, label);
+        QFETCH(QString, status);
+        QFETCH(QString, item);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("breaks.htm"));
+        writeFile(path, file);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+
+        QCOMPARE(f.doc().Tag(), path);
+        QCOMPARE(encodingLabel(f), label);
+        QCOMPARE(f.doc().statusText(), status);
+        QCOMPARE(control<QLabel>(&f.window(), "StatusPanel")->text(), status);
+        QCOMPARE(f.doc().Kas(), QString());
+        QVERIFY(isChecked(f, qPrintable(item)));
+
+        QVERIFY(QFile::remove(path));
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), saved);
+        QCOMPARE(encodingLabel(f), label);
+    }
+
     void statusLabelStandsRightOfKas()
     {
         WindowFixture f;
@@ -155,6 +267,20 @@ private slots:
 
         f.click("savCmd");
         QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), QStringLiteral("<P>あ～</P>\n<P>¥</P>\n").toUtf8());
+        QCOMPARE(f.doc().Kas(), QString());
+
+        // CR alone is the third form.
+        f.trigger("mnuLineEndingCr");
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 CR"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        QVERIFY(isChecked(f, "mnuLineEndingCr"));
+        QVERIFY(!isChecked(f, "mnuLineEndingLf"));
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), QStringLiteral("<P>あ～</P>\r<P>¥</P>\r").toUtf8());
+        f.trigger("mnuLineEndingLf");
+        f.click("savCmd");
         QCOMPARE(contentsOf(path), QStringLiteral("<P>あ～</P>\n<P>¥</P>\n").toUtf8());
         QCOMPARE(f.doc().Kas(), QString());
 

@@ -34,6 +34,7 @@ const char* const kMenus[] = {
     "2 -",
     "2 mnuLineEndingCrLf 改行 CRLF(&C)",
     "2 mnuLineEndingLf 改行 LF(&L)",
+    "2 mnuLineEndingCr 改行 CR(&R)",
     "1 -",
     "1 mnuFileExit 終了(&X) Alt+Backspace",
     "0 mnuEdit 編集(&E)",

@@ -59,6 +59,7 @@ const std::array<CommandRow, kCommandCount> kTable = {{
     {Command::EncodingEucJp, "mnuEncodingEucJp", nullptr, First},
     {Command::LineBreakCrLf, "mnuLineEndingCrLf", nullptr, First},
     {Command::LineBreakLf, "mnuLineEndingLf", nullptr, First},
+    {Command::LineBreakCr, "mnuLineEndingCr", nullptr, First},
 }};
 
 bool sameName(const char* a, const char* b)

@@ -59,6 +59,7 @@ enum class Command {
     EncodingEucJp,
     LineBreakCrLf,
     LineBreakLf,
+    LineBreakCr,
     Count
 };
 

@@ -34,12 +34,25 @@ bool hasByteOrderMark(TextEncoding encoding)
            encoding == TextEncoding::Utf16Be;
 }
 
+QString lineEndingName(LineEnding lineEnding)
+{
+    switch (lineEnding) {
+    case LineEnding::Lf:
+        return QStringLiteral("LF");
+    case LineEnding::Cr:
+        return QStringLiteral("CR");
+    case LineEnding::CrLf:
+        break;
+    }
+    return QStringLiteral("CRLF");
+}
+
 QString pageFormatLabel(const PageFormat& format)
 {
     QString label = encodingName(format.encoding);
     if (hasByteOrderMark(format.encoding) && format.byteOrderMark)
         label += QStringLiteral(" BOM");
-    label += format.lineEnding == LineEnding::Lf ? QStringLiteral(" LF") : QStringLiteral(" CRLF");
+    label += u' ' + lineEndingName(format.lineEnding);
     return label;
 }
 

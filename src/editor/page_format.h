@@ -17,6 +17,7 @@ enum class TextEncoding {
 enum class LineEnding {
     CrLf,
     Lf,
+    Cr,
 };
 
 // How a page is written to its file: the encoding, whether a UTF-8 or UTF-16
@@ -40,7 +41,10 @@ QString encodingName(TextEncoding encoding);
 // Whether the encoding has a byte-order mark of its own: UTF-8 and UTF-16.
 bool hasByteOrderMark(TextEncoding encoding);
 
-// What the status bar shows: "Shift_JIS CRLF", "UTF-8 LF", "UTF-8 BOM CRLF",
+// "CRLF", "LF" or "CR".
+QString lineEndingName(LineEnding lineEnding);
+
+// What the status bar shows: "Shift_JIS CRLF", "UTF-8 LF", "EUC-JP CR", "UTF-8 BOM CRLF",
 // "UTF-16LE BOM CRLF".
 QString pageFormatLabel(const PageFormat& format);
 

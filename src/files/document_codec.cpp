@@ -246,29 +246,41 @@ bool endsWithBreak(QStringView text, bool paragraphs)
     return last == u'\n' || last == u'\r' || (paragraphs && last == kParagraphSeparator);
 }
 
+// The units of the format's line break.
+QString lineBreakUnits(LineEnding lineEnding)
+{
+    switch (lineEnding) {
+    case LineEnding::Lf:
+        return QStringLiteral("\n");
+    case LineEnding::Cr:
+        return QStringLiteral("\r");
+    case LineEnding::CrLf:
+        break;
+    }
+    return QStringLiteral("\r\n");
+}
+
 // The page as the units of its file: each separator (with paragraphs) or
 // CR LF written as the format's line break, and the closing break.
 QString fileUnits(QStringView text, const PageFormat& format, bool paragraphs)
 {
-    const bool crLf = format.lineEnding == LineEnding::CrLf;
+    const QString lineBreak = lineBreakUnits(format.lineEnding);
     QString units;
     units.reserve(text.size() + text.size() / 8 + 2);
     const char16_t* data = unitsOf(text);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = data[i];
         if (paragraphs && unit == kParagraphSeparator) {
-            if (crLf)
-                units += u'\r';
-            units += u'\n';
-        } else if (!paragraphs && !crLf && unit == u'\r' && i + 1 < text.size() &&
-                   data[i + 1] == u'\n') {
-            continue;
+            units += lineBreak;
+        } else if (!paragraphs && unit == u'\r' && i + 1 < text.size() && data[i + 1] == u'\n') {
+            units += lineBreak;
+            ++i;
         } else {
             units += QChar(heldCharacter(unit));
         }
     }
     if (format.finalLineBreak || endsWithBreak(text, paragraphs))
-        units += crLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        units += lineBreak;
     return units;
 }
 
@@ -284,7 +296,7 @@ qsizetype textPosition(QStringView text, const PageFormat& format, bool paragrap
             width = crLf ? 2 : 1;
         else if (!paragraphs && !crLf && data[i] == u'\r' && i + 1 < text.size() &&
                  data[i + 1] == u'\n')
-            width = 0;
+            width = 0; // the one unit of the break is counted at its LF
         written += width;
         if (index < written)
             return i;
@@ -414,7 +426,7 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
     result.bytes.resize(head + capacity + 2);
     char* const body = result.bytes.data() + head;
     std::copy(kByteOrderMark, kByteOrderMark + head, result.bytes.data());
-    const bool crLf = format.lineEnding == LineEnding::CrLf;
+    const LineEnding lineEnding = format.lineEnding;
 
     const char16_t* const units = unitsOf(text);
     const qsizetype size = text.size();
@@ -428,9 +440,10 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
         }
         // UTF-8 has a form of U+2029 of its own; here it separates lines.
         if (paragraphs && unit == kParagraphSeparator) {
-            if (crLf)
+            if (lineEnding != LineEnding::Lf)
                 *out++ = '\r';
-            *out++ = '\n';
+            if (lineEnding != LineEnding::Cr)
+                *out++ = '\n';
             continue;
         }
         if (bytes.size != 0) {
@@ -454,12 +467,15 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
         return result;
     }
     qsizetype written = qsizetype(out - body);
-    if (!paragraphs && !crLf)
+    if (!paragraphs && lineEnding == LineEnding::Lf)
         written = crLfToLf(body, written);
+    else if (!paragraphs && lineEnding == LineEnding::Cr)
+        written = crLfToCr(body, written);
     if (format.finalLineBreak || endsWithBreak(text, paragraphs)) {
-        if (crLf)
+        if (lineEnding != LineEnding::Lf)
             body[written++] = '\r';
-        body[written++] = '\n';
+        if (lineEnding != LineEnding::Cr)
+            body[written++] = '\n';
     }
     result.bytes.truncate(head + written);
     return result;
@@ -532,7 +548,9 @@ DecodedDocument decodeAs(const QByteArray& bytes, TextEncoding encoding, bool ma
     }
     result.format.finalLineBreak =
         !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
-    result.format.lineEnding = joinLines(text);
+    const FileLineBreaks lineBreaks = joinLines(text);
+    result.format.lineEnding = lineBreaks.lineEnding;
+    result.mixedLineBreaks = lineBreaks.mixed;
     result.text = std::move(text);
     return result;
 }

@@ -35,6 +35,9 @@ struct EncodedDocument {
 struct DecodedDocument {
     QString text;
     PageFormat format;
+    // The file had more than one form of line break; the format has the most
+    // common one, in which the page will be written.
+    bool mixedLineBreaks = false;
     std::optional<CodecError> error;
 };
 

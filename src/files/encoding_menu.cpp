@@ -32,6 +32,7 @@ constexpr Choice kEncodings[] = {
 constexpr Choice kLineEndings[] = {
     {Command::LineBreakCrLf, false, TextEncoding::ShiftJis, LineEnding::CrLf},
     {Command::LineBreakLf, false, TextEncoding::ShiftJis, LineEnding::Lf},
+    {Command::LineBreakCr, false, TextEncoding::ShiftJis, LineEnding::Cr},
 };
 
 // The format with the choice made. Another encoding drops the byte-order

@@ -49,6 +49,28 @@ void adopt(Document& document, const QString& path, const ReadPage& page)
     document.setKas(QString());
     DiskWatch::of(document).remember(path, page.contents.bytes, page.contents.stamp);
 }
+
+// What the status bar says once the page is open: a file with more than one
+// form of line break is written back in one, so the user hears of it.
+QString openedStatus(const ReadPage& page)
+{
+    if (!page.decoded.mixedLineBreaks)
+        return QString();
+    return QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。")
+        .arg(lineEndingName(page.decoded.format.lineEnding));
+}
+
+// Opens the file at path as the page; returns what the status bar should
+// say afterwards, or nothing when the file could not be opened.
+std::optional<QString> openPage(Document& document, const QString& path)
+{
+    const std::optional<ReadPage> page = readPage(path);
+    if (!page)
+        return std::nullopt;
+    document.freeSpace()->setText(page->decoded.text);
+    adopt(document, path, *page);
+    return openedStatus(*page);
+}
 } // namespace
 
 void openDocumentFile(Document& document)
@@ -56,18 +78,17 @@ void openDocumentFile(Document& document)
     document.setStatusText(QStringLiteral("読み込み中・・・"));
     const QString path =
         modCmOpen::ShowOpenDialog(document.window(), openDialogFilters(), QDir::currentPath());
-    if (!path.isEmpty())
-        openDocumentAt(document, path);
-    document.setStatusText(QString());
+    const std::optional<QString> status = path.isEmpty() ? std::nullopt : openPage(document, path);
+    document.setStatusText(status.value_or(QString()));
 }
 
 bool openDocumentAt(Document& document, const QString& path)
 {
-    const std::optional<ReadPage> page = readPage(path);
-    if (!page)
+    const std::optional<QString> status = openPage(document, path);
+    if (!status)
         return false;
-    document.freeSpace()->setText(page->decoded.text);
-    adopt(document, path, *page);
+    if (!status->isEmpty())
+        document.setStatusText(*status);
     return true;
 }
 
@@ -87,6 +108,9 @@ bool reloadDocument(Document& document, const QString& path)
     whole.endEditBlock();
     freeSpace->moveCursor(QTextCursor::Start);
     adopt(document, path, *page);
+    const QString status = openedStatus(*page);
+    if (!status.isEmpty())
+        document.setStatusText(status);
     return true;
 }
 

@@ -5,7 +5,7 @@
 namespace mh
 {
 
-LineEnding joinLines(QString& text)
+FileLineBreaks joinLines(QString& text)
 {
     const qsizetype size = text.size();
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
@@ -24,8 +24,12 @@ LineEnding joinLines(QString& text)
             ++loneLf;
         }
     }
-    const LineEnding style =
-        loneLf > 0 && pairs == 0 && loneCr == 0 ? LineEnding::Lf : LineEnding::CrLf;
+    FileLineBreaks style;
+    if (loneLf > pairs && loneLf >= loneCr)
+        style.lineEnding = LineEnding::Lf;
+    else if (loneCr > pairs && loneCr > loneLf)
+        style.lineEnding = LineEnding::Cr;
+    style.mixed = (pairs > 0) + (loneCr > 0) + (loneLf > 0) > 1;
 
     // The break that ends the last line is not part of the page.
     qsizetype end = size;
@@ -65,7 +69,11 @@ LineEnding joinLines(QString& text)
     return style;
 }
 
-qsizetype crLfToLf(char* bytes, qsizetype size)
+namespace
+{
+
+// Writes every CR LF as the one byte kept, in place; returns the new size.
+qsizetype squeezeCrLf(char* bytes, qsizetype size, char kept)
 {
     const void* found = size > 1 ? memmem(bytes, size_t(size), "\r\n", 2) : nullptr;
     if (!found)
@@ -73,13 +81,25 @@ qsizetype crLfToLf(char* bytes, qsizetype size)
     qsizetype write = static_cast<const char*>(found) - bytes;
     for (qsizetype read = write; read < size;) {
         if (bytes[read] == '\r' && read + 1 < size && bytes[read + 1] == '\n') {
-            bytes[write++] = '\n';
+            bytes[write++] = kept;
             read += 2;
         } else {
             bytes[write++] = bytes[read++];
         }
     }
     return write;
+}
+
+} // namespace
+
+qsizetype crLfToLf(char* bytes, qsizetype size)
+{
+    return squeezeCrLf(bytes, size, '\n');
+}
+
+qsizetype crLfToCr(char* bytes, qsizetype size)
+{
+    return squeezeCrLf(bytes, size, '\r');
 }
 
 } // namespace mh

@@ -56,3 +56,8 @@ write("utf8_declared_utf16_crlf.htm", conv(page("<meta charset=\"utf-16\">", BOD
 held = "<P>a\u2028b\u2029c\ufdd0d\ufdd1e</P>"
 write("utf8_held_characters_lf.htm", conv(page("<meta charset=\"utf-8\">", held, "\n"), "UTF-8"))
 write("utf16le_held_characters_crlf.htm", b"\xff\xfe" + conv(page(None, held, "\r\n"), "UTF-16LE"))
+# Lone CR line breaks, kept as they are.
+write("sjis_undeclared_cr.htm", conv(page(None, BODY, "\r"), "CP932"))
+write("utf16le_cr.htm", conv(page(None, BODY, "\r"), "UTF-16LE"))
+write("iso2022jp_cr.htm", conv(page(META.format("ISO-2022-JP"), BODY, "\r"), "ISO-2022-JP"))
+write("utf8_cr.htm", conv(page("<meta charset=\"utf-8\">", BODY, "\r"), "UTF-8"))
