@@ -50,7 +50,7 @@ class Session:
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
             number = pipe.readline().strip()
-        if not number:
+        if not number or self.xvfb.poll() is not None:
             raise E2EError("Xvfb did not start")
         self.display = ":" + number
         return self
