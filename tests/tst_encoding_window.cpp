@@ -440,48 +440,38 @@ private slots:
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
     }
 
-    void fileDeclaringAnEncodingNotOursIsNotOpened()
+    // A file whose declared encoding cannot be read leaves the page, its
+    // path and its format as they were, and says why.
+    void refusedFileLeavesThePage_data()
     {
-        QTemporaryDir dir;
-        const QString other = dir.filePath(QStringLiteral("latin.htm"));
-        writeFile(other, "<html><meta charset=\"iso-8859-1\"><p>caf\xE9</p>\r\n");
-        WindowFixture f;
-        Seams seams;
-        const QString opened = openCopy(f, seams, dir, QStringLiteral("utf8_lf.htm"));
-        const QString page = f.text().Text();
-        seams.answer({toolkit::IDOK});
-        seams.choose({other});
-        f.click("opeCmd");
-
-        QCOMPARE(seams.messages.size(), 1);
-        QCOMPARE(seams.messages.at(0).text,
-                 QStringLiteral("「%1」を開けませんでした。\r\n"
-                                "文字コードが windows-1252 と宣言されています。"
-                                "この文字コードは読めません。")
-                     .arg(other));
-        QCOMPARE(f.text().Text(), page);
-        QCOMPARE(f.doc().Tag(), opened);
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("declares an encoding not ours")
+            << QByteArray("<html><meta charset=\"iso-8859-1\"><p>caf\xE9</p>\r\n")
+            << QStringLiteral(
+                   "文字コードが windows-1252 と宣言されています。この文字コードは読めません。");
+        QTest::newRow("declared UTF-8 that does not decode")
+            << QByteArray("<html>\r\n<meta charset=\"utf-8\">\r\n<p>\x82\xA0</p>\r\n")
+            << QStringLiteral("3 行目に UTF-8 として読めないバイト (82) があります。");
     }
-
-    void undecodableDeclaredUtf8FileIsNotOpened()
+    void refusedFileLeavesThePage()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString bad = dir.filePath(QStringLiteral("bad.htm"));
-        writeFile(bad, "<html>\r\n<meta charset=\"utf-8\">\r\n<p>\x82\xA0</p>\r\n");
+        const QString refused = dir.filePath(QStringLiteral("refused.htm"));
+        writeFile(refused, bytes);
         WindowFixture f;
         Seams seams;
         const QString opened = openCopy(f, seams, dir, QStringLiteral("utf8_lf.htm"));
         const QString page = f.text().Text();
         seams.answer({toolkit::IDOK});
-        seams.choose({bad});
+        seams.choose({refused});
         f.click("opeCmd");
 
         QCOMPARE(seams.messages.size(), 1);
         QCOMPARE(seams.messages.at(0).text,
-                 QStringLiteral("「%1」を開けませんでした。\r\n"
-                                "3 行目に UTF-8 として読めないバイト (82) があります。")
-                     .arg(bad));
+                 QStringLiteral("「%1」を開けませんでした。\r\n").arg(refused) + reason);
         QCOMPARE(f.text().Text(), page);
         QCOMPARE(f.doc().Tag(), opened);
         QCOMPARE(f.doc().Kas(), QString());
