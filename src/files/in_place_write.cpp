@@ -2,6 +2,7 @@
 
 #include "files/posix_io.h"
 #include "files/system_reasons.h"
+#include "toolkit/user_folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -93,11 +94,7 @@ int overwrite(int fd, const QByteArray& bytes)
 
 QString backupFolder()
 {
-    // The base directory must be absolute to count.
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(state + QStringLiteral("/markhollow/backup"));
+    return toolkit::stateFolder(QStringLiteral("backup"));
 }
 
 std::optional<QString> writeInPlace(const QByteArray& target, const QByteArray& bytes,
