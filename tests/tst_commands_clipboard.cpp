@@ -2,6 +2,7 @@
 #include "support/editing_area.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
+#include "toolkit/clipboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -339,6 +340,42 @@ private slots:
             QCOMPARE(seams.messages[0].text, clipboardUnavailableMessage());
             QCOMPARE(seams.messages[0].style, 48);
             QCOMPARE(f.text().SelText(), QStringLiteral("<HTML>"));
+        }
+    }
+
+    // A middle click pastes the mouse selection where it clicks, through the
+    // same check: refused, the page stays as it was and the user hears why.
+    void middleClickPasteGoesThroughTheCheck_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("available") << true;
+        QTest::newRow("unavailable") << false;
+    }
+    void middleClickPasteGoesThroughTheCheck()
+    {
+        QFETCH(bool, available);
+        WindowFixture f;
+        Seams seams;
+        f.text().setText(QStringLiteral("abcd"));
+        f.doc().setKas(QString());
+        toolkit::setMouseSelectionStandIn(QStringLiteral("XY"));
+        setClipboardUnavailable(!available);
+        if (!available)
+            seams.answer({1});
+        QTest::mouseClick(f.text().viewport(), Qt::MiddleButton, {}, pointAt(f.text(), 2));
+        setClipboardUnavailable(false);
+        toolkit::setMouseSelectionStandIn(std::nullopt);
+
+        if (available) {
+            QCOMPARE(f.text().Text(), QStringLiteral("abXYcd"));
+            QCOMPARE(f.text().SelStart(), 4);
+            QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+            QVERIFY(seams.messages.isEmpty());
+        } else {
+            QCOMPARE(f.text().Text(), QStringLiteral("abcd"));
+            QCOMPARE(f.doc().Kas(), QString());
+            QCOMPARE(seams.messages.size(), 1);
+            QCOMPARE(seams.messages[0].text, clipboardUnavailableMessage());
         }
     }
 

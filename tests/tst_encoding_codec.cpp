@@ -669,11 +669,6 @@ private slots:
         QTest::newRow("EUC-JP user-defined row")
             << QByteArray("<meta charset=euc-jp>\n\xAD\xA1\xF5\xA1") << EUC << qsizetype(24)
             << qsizetype(2) << QByteArray("\xF5\xA1");
-        // № has a form in EUC-JP itself (8F A2 F1): its NEC form would not
-        // be written back as it came.
-        QTest::newRow("EUC-JP NEC form of a character EUC-JP has")
-            << QByteArray("<meta charset=euc-jp>\n\xAD\xA1\xAD\xE2") << EUC << qsizetype(24)
-            << qsizetype(2) << QByteArray("\xAD\xE2");
         QTest::newRow("undeclared EUC-JP does not take C1 bytes")
             << QByteArray("\xC6\xFC\x85") << SJIS << qsizetype(1) << qsizetype(1)
             << QByteArray("\xFC\x85");

@@ -6,6 +6,8 @@
 #include "toolkit/message_box.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -219,6 +221,52 @@ private slots:
         QCOMPARE(encodingLabel(f), label);
     }
 
+    // A file that mixed the byte forms of one character says so once on
+    // open, and its save writes the standard form; a file that kept to one
+    // form says nothing and comes back as it was.
+    void mixedByteFormsAreSaidOnOpen_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QString>("status");
+        const QByteArray head = "<meta charset=shift_jis>\r\n";
+        QTest::newRow("one form") << head + "\x87\x90\x87\x90\r\n"
+                                  << head + "\x87\x90\x87\x90\r\n"
+                                  << QString();
+        QTest::newRow("two forms of ≒")
+            << head + "\x87\x90\x81\xE0\r\n"
+            << head + "\x81\xE0\x81\xE0\r\n"
+            << QStringLiteral(
+                   "同じ文字に異なるコードが混在していたため、保存時は標準のコードにそろえます。");
+        QTest::newRow("two forms of ≒, mixed breaks too")
+            << head + "\x87\x90\n\x81\xE0\r\n"
+            << head + "\x81\xE0\r\n\x81\xE0\r\n"
+            << QStringLiteral(
+                   "改行が混在していたため、保存時は CRLF にそろえます。 "
+                   "同じ文字に異なるコードが混在していたため、保存時は標準のコードにそろえます。");
+    }
+    void mixedByteFormsAreSaidOnOpen()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        QFETCH(QString, status);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("forms.htm"));
+        writeFile(path, file);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+        QCOMPARE(f.doc().Tag(), path);
+        QCOMPARE(f.doc().statusText(), status);
+        QCOMPARE(f.doc().Kas(), QString());
+        QVERIFY(QFile::remove(path));
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), saved);
+    }
+
     void statusLabelStandsRightOfKas()
     {
         WindowFixture f;
@@ -234,9 +282,9 @@ private slots:
         QVERIFY(label->sizeHint().width() <= label->width());
         // The longest formats are shown whole too.
         for (const PageFormat& format :
-             {PageFormat{TextEncoding::Utf16Le, true, LineEnding::CrLf, true},
-              PageFormat{TextEncoding::Iso2022Jp, false, LineEnding::CrLf, true},
-              PageFormat{TextEncoding::Utf8, true, LineEnding::CrLf, true}}) {
+             {PageFormat{TextEncoding::Utf16Le, true, LineEnding::CrLf, true, {}},
+              PageFormat{TextEncoding::Iso2022Jp, false, LineEnding::CrLf, true, {}},
+              PageFormat{TextEncoding::Utf8, true, LineEnding::CrLf, true, {}}}) {
             f.doc().setPageFormat(format);
             QCOMPARE(label->text(), pageFormatLabel(format));
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
@@ -440,24 +488,108 @@ private slots:
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
     }
 
+    // A file that declares an encoding we do not read asks, naming it, in
+    // which of ours to open it: the choice opens it (and its save writes the
+    // same bytes), Cancel leaves the page as it was and says nothing more.
+    void unreadDeclarationAsksForAnEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("declared");
+        QTest::addColumn<QString>("chosen"); // "": Cancel
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("ASCII page declared Latin-1, opened as Shift_JIS")
+            << QByteArray("<html><meta charset=\"iso-8859-1\"><p>cafe</p>\r\n") << "windows-1252"
+            << "Shift_JIS"
+            << "Shift_JIS CRLF" << QStringLiteral("<html><meta charset=\"iso-8859-1\"><p>cafe</p>");
+        QTest::newRow("Japanese page declared Big5, opened as UTF-8")
+            << QByteArray("<meta charset=big5>\n\xE6\x97\xA5\xE6\x9C\xAC\n") << "Big5"
+            << "UTF-8"
+            << "UTF-8 LF" << QStringLiteral("<meta charset=big5>\r\n日本");
+        QTest::newRow("cancelled") << QByteArray("<meta charset=koi8-r>\r\n<p>x</p>\r\n")
+                                   << "KOI8-R" << QString() << "UTF-8 LF" << QString();
+    }
+    void unreadDeclarationAsksForAnEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, declared);
+        QFETCH(QString, chosen);
+        QFETCH(QString, label);
+        QFETCH(QString, page);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("declared.htm"));
+        writeFile(path, bytes);
+        WindowFixture f;
+        Seams seams;
+        const QString opened = openCopy(f, seams, dir, QStringLiteral("utf8_lf.htm"));
+        const QString before = f.text().Text();
+        QString question;
+        QStringList offered;
+        seams.onModal([&](QDialog* form) {
+            question = control<QLabel>(form, "lblDeclared")->text();
+            auto* encodings = control<QComboBox>(form, "cboEncoding");
+            for (int i = 0; i < encodings->count(); ++i)
+                offered << encodings->itemText(i);
+            if (chosen.isEmpty()) {
+                control<QPushButton>(form, "cmdCancel")->click();
+                return;
+            }
+            encodings->setCurrentIndex(encodings->findText(chosen));
+            control<QPushButton>(form, "cmdOpen")->click();
+        });
+        seams.choose({path});
+        f.click("opeCmd");
+
+        QCOMPARE(seams.modalForms, QStringList{QStringLiteral("frmEncodingChoice")});
+        QCOMPARE(question, QStringLiteral("「%1」は文字コードが %2 と宣言されています。"
+                                          "この文字コードは読めません。\r\n"
+                                          "読める文字コードを選んで開きますか？")
+                               .arg(path, declared));
+        QCOMPARE(offered, (QStringList{"Shift_JIS", "UTF-8", "EUC-JP", "UTF-16LE", "UTF-16BE",
+                                       "ISO-2022-JP"}));
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(encodingLabel(f), label);
+        QCOMPARE(f.doc().Kas(), QString());
+        if (chosen.isEmpty()) {
+            QCOMPARE(f.text().Text(), before);
+            QCOMPARE(f.doc().Tag(), opened);
+            return;
+        }
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(f.doc().Tag(), path);
+        // Saved unchanged, keeping the declaration when asked: the same bytes.
+        QVERIFY(QFile::remove(path));
+        seams.answer({toolkit::IDNO});
+        f.click("savCmd");
+        QCOMPARE(seams.messages.size(), 1);
+        QVERIFY(seams.messages[0].text.startsWith(
+            QStringLiteral("このページは文字コードを %1 と宣言していますが、%2 で保存します。")
+                .arg(declared, chosen)));
+        QCOMPARE(contentsOf(path), bytes);
+    }
+
     // A file whose declared encoding cannot be read leaves the page, its
     // path and its format as they were, and says why.
     void refusedFileLeavesThePage_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("declares an encoding not ours")
+        QTest::addColumn<QString>("chosen"); // in the encoding question; "": not asked
+        // The encoding chosen for a file that declares one we do not read
+        // must decode it too.
+        QTest::newRow("declares an encoding not ours, read as UTF-8")
             << QByteArray("<html><meta charset=\"iso-8859-1\"><p>caf\xE9</p>\r\n")
-            << QStringLiteral(
-                   "文字コードが windows-1252 と宣言されています。この文字コードは読めません。");
+            << QStringLiteral("1 行目に UTF-8 として読めないバイト (E9) があります。")
+            << QStringLiteral("UTF-8");
         QTest::newRow("declared UTF-8 that does not decode")
             << QByteArray("<html>\r\n<meta charset=\"utf-8\">\r\n<p>\x82\xA0</p>\r\n")
-            << QStringLiteral("3 行目に UTF-8 として読めないバイト (82) があります。");
+            << QStringLiteral("3 行目に UTF-8 として読めないバイト (82) があります。") << QString();
     }
     void refusedFileLeavesThePage()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
+        QFETCH(QString, chosen);
         QTemporaryDir dir;
         const QString refused = dir.filePath(QStringLiteral("refused.htm"));
         writeFile(refused, bytes);
@@ -467,7 +599,15 @@ private slots:
         const QString page = f.text().Text();
         seams.answer({toolkit::IDOK});
         seams.choose({refused});
+        if (!chosen.isEmpty()) {
+            seams.onModal([chosen](QDialog* form) {
+                auto* encodings = control<QComboBox>(form, "cboEncoding");
+                encodings->setCurrentIndex(encodings->findText(chosen));
+                control<QPushButton>(form, "cmdOpen")->click();
+            });
+        }
         f.click("opeCmd");
+        QCOMPARE(seams.modalForms.size(), chosen.isEmpty() ? 0 : 1);
 
         QCOMPARE(seams.messages.size(), 1);
         QCOMPARE(seams.messages.at(0).text,

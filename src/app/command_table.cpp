@@ -60,6 +60,9 @@ const std::array<CommandRow, kCommandCount> kTable = {{
     {Command::LineBreakCrLf, "mnuLineEndingCrLf", nullptr, First},
     {Command::LineBreakLf, "mnuLineEndingLf", nullptr, First},
     {Command::LineBreakCr, "mnuLineEndingCr", nullptr, First},
+    {Command::EncodingUtf16Le, "mnuEncodingUtf16Le", nullptr, First},
+    {Command::EncodingUtf16Be, "mnuEncodingUtf16Be", nullptr, First},
+    {Command::EncodingIso2022Jp, "mnuEncodingIso2022Jp", nullptr, First},
 }};
 
 bool sameName(const char* a, const char* b)

@@ -60,6 +60,9 @@ enum class Command {
     LineBreakCrLf,
     LineBreakLf,
     LineBreakCr,
+    EncodingUtf16Le,
+    EncodingUtf16Be,
+    EncodingIso2022Jp,
     Count
 };
 

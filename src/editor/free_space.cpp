@@ -1,6 +1,8 @@
 #include "editor/free_space.h"
 
+#include "editor/held_characters.h"
 #include "editor/html_highlighter.h"
+#include "toolkit/clipboard.h"
 #include "toolkit/key_codes.h"
 
 #include <QAction>
@@ -10,9 +12,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace mh
 {
@@ -73,11 +79,23 @@ void FreeSpace::changeEvent(QEvent* e)
 QString FreeSpace::toDocumentText(const QString& text)
 {
     // A line separator would stay a soft break inside its paragraph and not
-    // read back as CR LF. Replacing one character by one works in place.
-    if (!text.contains(QChar::LineSeparator))
+    // read back as CR LF; U+FDD0 and U+FDD1 would be taken for frame marks.
+    // Replacing one character by one works in place.
+    const auto needsChange = [](QChar c) {
+        const char16_t unit = c.unicode();
+        return unit >= 0x2028 && (unit == 0x2028 || unit == 0xFDD0 || unit == 0xFDD1);
+    };
+    const auto first = std::find_if(text.cbegin(), text.cend(), needsChange);
+    if (first == text.cend())
         return text;
     QString result = text;
-    result.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    char16_t* units = reinterpret_cast<char16_t*>(result.data());
+    for (qsizetype i = first - text.cbegin(); i < result.size(); ++i) {
+        if (units[i] == 0x2028)
+            units[i] = u'\n';
+        else if (units[i] == 0xFDD0 || units[i] == 0xFDD1)
+            units[i] = placeholderOf(units[i]);
+    }
     return result;
 }
 
@@ -109,6 +127,7 @@ QString FreeSpace::Text() const
         from = at + 1;
     }
     text.append(rawView.mid(from));
+    releaseHeldCharacters(text);
     return text;
 }
 
@@ -133,6 +152,7 @@ QString FreeSpace::SelText() const
     ++m_costs.selectionCopies;
     QString selected = textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, kCrLf);
+    releaseHeldCharacters(selected);
     return selected;
 }
 
@@ -372,8 +392,38 @@ void FreeSpace::inputMethodEvent(QInputMethodEvent* e)
     m_preeditOnly = false;
 }
 
+void FreeSpace::mousePressEvent(QMouseEvent* e)
+{
+    // A middle click pastes on release, through pasteMouseSelection.
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+void FreeSpace::pasteMouseSelection(const QPoint& at)
+{
+    if (isReadOnly() || !toolkit::hasMouseSelection())
+        return;
+    if (m_clipboardGuard.readable && !m_clipboardGuard.readable())
+        return;
+    const QString text = toolkit::MouseSelectionGetText();
+    if (text.isEmpty())
+        return;
+    setTextCursor(cursorForPosition(at));
+    insertIncoming(text);
+}
+
 void FreeSpace::mouseReleaseEvent(QMouseEvent* e)
 {
+    // The text edit would paste the mouse selection itself, past the
+    // clipboard check.
+    if (e->button() == Qt::MiddleButton) {
+        pasteMouseSelection(e->position().toPoint());
+        e->accept();
+        return;
+    }
     QPlainTextEdit::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton)
         emit Click();
@@ -392,13 +442,85 @@ void FreeSpace::mouseMoveEvent(QMouseEvent* e)
     emit MouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
 }
 
+void FreeSpace::insertIncoming(QString text)
+{
+    // Characters the editing area would take for breaks or frame marks come
+    // in as their placeholders, as they do from a file.
+    holdIncoming(text);
+    insertPlainText(documentForm(text));
+    ensureCursorVisible();
+}
+
 void FreeSpace::insertFromMimeData(const QMimeData* source)
 {
     if (source && source->hasText()) {
-        insertPlainText(documentForm(source->text()));
+        insertIncoming(source->text());
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+QMimeData* FreeSpace::createMimeDataFromSelection() const
+{
+    QMimeData* data = QPlainTextEdit::createMimeDataFromSelection();
+    if (!data || !textCursor().hasSelection())
+        return data;
+    QString text = data->text();
+    const QString before = text;
+    releaseHeldCharacters(text);
+    if (text.constData() == before.constData())
+        return data;
+    // The characters themselves leave the page, in plain text only.
+    delete data;
+    data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+QColor FreeSpace::heldCharacterMarkColour()
+{
+    return QColor(0xFF, 0xD8, 0x8C);
+}
+
+void FreeSpace::paintEvent(QPaintEvent* e)
+{
+    QPlainTextEdit::paintEvent(e);
+    paintHeldCharacterMarks();
+}
+
+void FreeSpace::paintHeldCharacterMarks()
+{
+    // Only the lines on screen are looked at, so the cost does not grow with
+    // the page.
+    QPainter painter(viewport());
+    QFont labelFont = font();
+    labelFont.setPointSizeF(qMax(4.0, labelFont.pointSizeF() * 0.5));
+    painter.setFont(labelFont);
+    const int height = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF area = blockBoundingGeometry(block).translated(contentOffset());
+        if (area.top() > height)
+            break;
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        if (!layout)
+            continue;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isPlaceholder(text.at(i).unicode()))
+                continue;
+            const QTextLine line = layout->lineForTextPosition(int(i));
+            if (!line.isValid())
+                continue;
+            const qreal left = line.cursorToX(int(i));
+            const qreal right = qMax(line.cursorToX(int(i) + 1), left + 6);
+            const QRectF mark =
+                QRectF(left, line.y(), right - left, line.height()).translated(area.topLeft());
+            painter.fillRect(mark, heldCharacterMarkColour());
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawRect(mark.adjusted(0, 0, -1, -1));
+            painter.drawText(mark, Qt::AlignCenter, heldCharacterLabel(text.at(i).unicode()));
+        }
+    }
 }
 
 } // namespace mh

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
@@ -47,15 +48,23 @@ public:
     // so its own bindings (select all, undo) cannot take them first.
     void setWindowShortcuts(const QList<QKeySequence>& shortcuts);
 
-    // Routes the box's own clipboard keys and context menu entries through
-    // the guard. Without one they use the clipboard as a plain text edit does.
+    // Routes the box's own clipboard keys, context menu entries and the middle
+    // click's paste of the mouse selection through the guard. Without one
+    // they use the clipboard as a plain text edit does.
     void setClipboardGuard(ClipboardGuard guard);
 
     // Prepares text of any line-break convention for the document. The
     // document itself reads CR LF, a lone CR, a lone LF and U+2029 each as one
     // paragraph break, so text without a line separator (U+2028) comes back as
-    // it is, without a copy.
+    // it is, without a copy. U+FDD0 and U+FDD1 become their placeholders
+    // (editor/held_characters.h).
     static QString toDocumentText(const QString& text);
+
+    // The page keeps U+2028, U+2029, U+FDD0 and U+FDD1 of a file or a paste
+    // as placeholders, shown as a box of this colour with the character's
+    // short name; Text(), SelText() and what leaves by copy, cut or drag give
+    // the characters themselves.
+    static QColor heldCharacterMarkColour();
 
     // HTML colouring, on by default. Pages longer than kHighlightLimit
     // characters are shown plain, so large pages stay as fast as plain text.
@@ -84,9 +93,12 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
@@ -101,6 +113,11 @@ private:
     void guardedCopy();
     void guardedPaste();
     bool handleClipboardKey(QKeyEvent* e);
+    // A middle click's paste of the mouse selection, through the guard.
+    void pasteMouseSelection(const QPoint& at);
+    // Text from outside (a paste, a drop) put in at the caret.
+    void insertIncoming(QString text);
+    void paintHeldCharacterMarks();
 
     // Attaches or detaches the highlighter for a page of the given length.
     void fitHighlighting(qsizetype length);

@@ -6,7 +6,9 @@ namespace mh
 bool operator==(const PageFormat& a, const PageFormat& b)
 {
     return a.encoding == b.encoding && a.byteOrderMark == b.byteOrderMark &&
-           a.lineEnding == b.lineEnding && a.finalLineBreak == b.finalLineBreak;
+           a.lineEnding == b.lineEnding && a.finalLineBreak == b.finalLineBreak &&
+           a.byteForms.byCharacter == b.byteForms.byCharacter &&
+           a.byteForms.preferredKinds == b.byteForms.preferredKinds;
 }
 
 QString encodingName(TextEncoding encoding)

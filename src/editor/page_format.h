@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace mh
@@ -20,6 +22,19 @@ enum class LineEnding {
     Cr,
 };
 
+// Where code page 932 or EUC-JP has more than one byte form for a character
+// (NEC row 13 and the JIS row it repeats, the NEC-selected IBM rows and the
+// IBM ones), the forms its file used: per character the bytes it was read in
+// when they were not the standard form, and the kinds of form (one bit each,
+// numbered by the codec) that a character new to the page takes when it has
+// one. Empty for every other page, and once the encoding is changed.
+struct ByteForms {
+    QHash<char16_t, QByteArray> byCharacter;
+    unsigned preferredKinds = 0;
+
+    bool isEmpty() const { return byCharacter.isEmpty() && preferredKinds == 0; }
+};
+
 // How a page is written to its file: the encoding, whether a UTF-8 or UTF-16
 // file starts with a byte-order mark, the line break, and whether the file ends
 // with one. A new page is code page 932 with CR LF and no mark, and its file
@@ -31,6 +46,7 @@ struct PageFormat {
     // A file from elsewhere may end without a break; it is saved back so,
     // unless the page itself now ends with a line break.
     bool finalLineBreak = true;
+    ByteForms byteForms;
 };
 
 bool operator==(const PageFormat& a, const PageFormat& b);

@@ -1,6 +1,7 @@
 #include "files/document_codec.h"
 
-#include "files/document_codec_placeholders.h"
+#include "editor/held_characters.h"
+#include "files/byte_form_table.h"
 #include "files/encoding_detection.h"
 #include "files/iconv_converter.h"
 #include "files/line_endings.h"
@@ -143,7 +144,8 @@ CodecError converterMissing(TextEncoding encoding)
 // Decodes code page 932, EUC-JP or ISO-2022-JP; every character of them is
 // one UTF-16 unit of at least one byte. A sequence that EUC-JP refuses is
 // read by its extension when the table writes that character back as the
-// same bytes (NEC row 13, the IBM extensions).
+// same bytes (NEC row 13, the IBM extensions), or when it is another form of
+// a character that has several (the page remembers which form it came in).
 std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding encoding,
                                           QString& text)
 {
@@ -154,6 +156,7 @@ std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding 
     IconvConverter extension(iconvTextName(),
                              eucJp ? iconvEucJpExtensionName() : iconvName(encoding));
     const RoundTripTable* table = eucJp ? RoundTripTable::of(encoding) : nullptr;
+    const ByteFormTable* forms = eucJp ? ByteFormTable::of(encoding) : nullptr;
     text = QString(bytes.size(), Qt::Uninitialized);
     const char* in = bytes.constData();
     size_t inLeft = size_t(bytes.size());
@@ -163,17 +166,20 @@ std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding 
     while (decoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
         const qsizetype position = qsizetype(in - bytes.constData());
         const qsizetype length = badSequenceLength(bytes, position, encoding);
-        char16_t unit = 0;
+        const ByteFormTable::Form* otherForm =
+            forms ? forms->formOf(QByteArrayView(in, length)) : nullptr;
+        char16_t unit = otherForm ? otherForm->unit : 0;
         const char* sequence = in;
         size_t sequenceLeft = size_t(length);
         char* unitOut = reinterpret_cast<char*>(&unit);
         size_t unitLeft = sizeof unit;
-        const bool read =
-            table && extension.isValid() &&
-            extension.convert(sequence, sequenceLeft, unitOut, unitLeft) != kIconvFailed &&
-            sequenceLeft == 0 && unitLeft == 0;
+        const bool read = otherForm || (table && extension.isValid() &&
+                                        extension.convert(sequence, sequenceLeft, unitOut,
+                                                          unitLeft) != kIconvFailed &&
+                                        sequenceLeft == 0 && unitLeft == 0);
         const RoundTripTable::Bytes* form = read ? &table->bytesOf(unit) : nullptr;
-        if (!form || form->size != length || std::memcmp(form->bytes, in, size_t(length)) != 0) {
+        if (!otherForm &&
+            (!form || form->size != length || std::memcmp(form->bytes, in, size_t(length)) != 0)) {
             text.clear();
             return byteError(bytes, position, length, encoding);
         }
@@ -427,6 +433,11 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
     char* const body = result.bytes.data() + head;
     std::copy(kByteOrderMark, kByteOrderMark + head, result.bytes.data());
     const LineEnding lineEnding = format.lineEnding;
+    // The characters written in another form than the standard one: those
+    // the file had so, and new ones of the kinds it uses.
+    const ByteFormTable* forms = format.byteForms.isEmpty() ? nullptr : ByteFormTable::of(encoding);
+    const auto otherForms =
+        forms ? forms->overrides(format.byteForms) : std::unordered_map<char16_t, QByteArray>();
 
     const char16_t* const units = unitsOf(text);
     const qsizetype size = text.size();
@@ -445,6 +456,13 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
             if (lineEnding != LineEnding::Cr)
                 *out++ = '\n';
             continue;
+        }
+        if (bytes.size != 0 && !otherForms.empty()) {
+            const auto other = otherForms.find(unit);
+            if (other != otherForms.end()) {
+                out = std::copy(other->second.cbegin(), other->second.cend(), out);
+                continue;
+            }
         }
         if (bytes.size != 0) {
             // UTF-8 writes the character a placeholder stands for.
@@ -545,6 +563,8 @@ DecodedDocument decodeAs(const QByteArray& bytes, TextEncoding encoding, bool ma
     } else if (const auto error = decodeWithIconv(bytes, encoding, text)) {
         result.error = error;
         return result;
+    } else if (const ByteFormTable* forms = ByteFormTable::of(encoding)) {
+        result.format.byteForms = forms->formsUsedIn(bytes, result.mixedByteForms);
     }
     result.format.finalLineBreak =
         !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
@@ -615,6 +635,18 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
     }
     // Nothing held: say where code page 932, the default, fails.
     return shiftJisFailure ? *shiftJisFailure : decodeAs(bytes, TextEncoding::ShiftJis, false);
+}
+
+DecodedDocument decodeDocumentAs(const QByteArray& bytes, TextEncoding encoding)
+{
+    bool mark = false;
+    if (encoding == TextEncoding::Utf8)
+        mark = bytes.startsWith(kByteOrderMark);
+    else if (encoding == TextEncoding::Utf16Le)
+        mark = bytes.startsWith("\xFF\xFE");
+    else if (encoding == TextEncoding::Utf16Be)
+        mark = bytes.startsWith("\xFE\xFF");
+    return decodeAs(bytes, encoding, mark);
 }
 
 } // namespace mh

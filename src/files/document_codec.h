@@ -38,6 +38,9 @@ struct DecodedDocument {
     // The file had more than one form of line break; the format has the most
     // common one, in which the page will be written.
     bool mixedLineBreaks = false;
+    // Some character came in more than one of its byte forms (code page 932
+    // and EUC-JP); the page will be written with its standard one.
+    bool mixedByteForms = false;
     std::optional<CodecError> error;
 };
 
@@ -47,7 +50,9 @@ struct DecodedDocument {
 // the page ends with a break. Every character must read back as itself: one
 // the encoding lacks, or one the converter would write as a look-alike, is
 // an error at its line and column, never a substitute, and no bytes are
-// returned. ISO-2022-JP is stateful: its bytes are decoded again and must
+// returned. In code page 932 and EUC-JP, a character with more than one byte
+// form is written in the one the format's byte forms give, else in the
+// standard one. ISO-2022-JP is stateful: its bytes are decoded again and must
 // give the page back.
 EncodedDocument encodeDocument(const QString& text, const PageFormat& format = PageFormat());
 
@@ -60,11 +65,15 @@ EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format = Pa
 // encoding is detected (see detectEncoding); the page is the lines of the
 // file joined with CR LF, so the break that ends the last line is not part of
 // it. U+2028, U+2029, U+FDD0 and U+FDD1 come as their placeholders (see
-// document_codec_placeholders.h), which the encoding writes back as the
+// editor/held_characters.h), which the encoding writes back as the
 // characters; a file that holds a placeholder itself cannot be read. Any byte
 // sequence that the encoding cannot decode is an error; so is a
 // declaration of an encoding that is not ours. Without a mark or a
 // declaration, the first encoding in which the whole file decodes is kept.
 DecodedDocument decodeDocument(const QByteArray& bytes);
+
+// The file's bytes read in the encoding the user chose, whatever they declare;
+// a UTF-8 or UTF-16 file's own mark is honoured.
+DecodedDocument decodeDocumentAs(const QByteArray& bytes, TextEncoding encoding);
 
 } // namespace mh

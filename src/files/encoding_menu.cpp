@@ -27,6 +27,9 @@ constexpr Choice kEncodings[] = {
     {Command::EncodingShiftJis, true, TextEncoding::ShiftJis, LineEnding::CrLf},
     {Command::EncodingUtf8, true, TextEncoding::Utf8, LineEnding::CrLf},
     {Command::EncodingEucJp, true, TextEncoding::EucJp, LineEnding::CrLf},
+    {Command::EncodingUtf16Le, true, TextEncoding::Utf16Le, LineEnding::CrLf},
+    {Command::EncodingUtf16Be, true, TextEncoding::Utf16Be, LineEnding::CrLf},
+    {Command::EncodingIso2022Jp, true, TextEncoding::Iso2022Jp, LineEnding::CrLf},
 };
 
 constexpr Choice kLineEndings[] = {
@@ -36,15 +39,22 @@ constexpr Choice kLineEndings[] = {
 };
 
 // The format with the choice made. Another encoding drops the byte-order
-// mark; choosing UTF-8 again keeps whatever the page had. An item is the
-// current one when choosing it changes nothing.
+// mark and the byte forms the file used; choosing UTF-8 again keeps whatever
+// the page had. UTF-16 chosen by hand gets a mark, without which a page of
+// Japanese alone would not be recognised again. An item is the current one
+// when choosing it changes nothing.
 PageFormat withChoice(PageFormat format, const Choice& choice)
 {
     if (!choice.isEncoding) {
         format.lineEnding = choice.lineEnding;
     } else if (format.encoding != choice.encoding) {
+        const bool wasUtf16 =
+            format.encoding == TextEncoding::Utf16Le || format.encoding == TextEncoding::Utf16Be;
+        const bool utf16 =
+            choice.encoding == TextEncoding::Utf16Le || choice.encoding == TextEncoding::Utf16Be;
+        format.byteOrderMark = utf16 && (!wasUtf16 || format.byteOrderMark);
         format.encoding = choice.encoding;
-        format.byteOrderMark = false;
+        format.byteForms = ByteForms();
     }
     return format;
 }

@@ -4,6 +4,7 @@
 #include "editor/free_space.h"
 #include "files/disk_watch.h"
 #include "files/document_codec.h"
+#include "files/encoding_choice.h"
 #include "files/file_dialogs.h"
 #include "files/file_io.h"
 #include "files/file_messages.h"
@@ -11,6 +12,7 @@
 #include "toolkit/message_box.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTextCursor>
 
 namespace mh
@@ -24,7 +26,9 @@ struct ReadPage {
 };
 
 // Reads and decodes path; shows what went wrong and returns nothing on failure.
-std::optional<ReadPage> readPage(const QString& path)
+// A file that declares an encoding we do not read is opened in the one the
+// user chooses instead, or not at all.
+std::optional<ReadPage> readPage(QWidget* window, const QString& path)
 {
     FileContents contents = readWholeFile(path);
     if (contents.failure) {
@@ -32,6 +36,13 @@ std::optional<ReadPage> readPage(const QString& path)
         return std::nullopt;
     }
     DecodedDocument decoded = decodeDocument(contents.bytes);
+    if (decoded.error && !decoded.error->declaredName.isEmpty()) {
+        const std::optional<TextEncoding> chosen =
+            askEncodingFor(window, path, decoded.error->declaredName);
+        if (!chosen)
+            return std::nullopt;
+        decoded = decodeDocumentAs(contents.bytes, *chosen);
+    }
     if (decoded.error) {
         toolkit::MsgBox(undecodableMessage(path, *decoded.error), toolkit::Exclamation);
         return std::nullopt;
@@ -51,20 +62,25 @@ void adopt(Document& document, const QString& path, const ReadPage& page)
 }
 
 // What the status bar says once the page is open: a file with more than one
-// form of line break is written back in one, so the user hears of it.
+// form of line break, or of one character's bytes, is written back in one,
+// so the user hears of it.
 QString openedStatus(const ReadPage& page)
 {
-    if (!page.decoded.mixedLineBreaks)
-        return QString();
-    return QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。")
-        .arg(lineEndingName(page.decoded.format.lineEnding));
+    QStringList said;
+    if (page.decoded.mixedLineBreaks)
+        said << QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。")
+                    .arg(lineEndingName(page.decoded.format.lineEnding));
+    if (page.decoded.mixedByteForms)
+        said << QStringLiteral(
+            "同じ文字に異なるコードが混在していたため、保存時は標準のコードにそろえます。");
+    return said.join(u' ');
 }
 
 // Opens the file at path as the page; returns what the status bar should
 // say afterwards, or nothing when the file could not be opened.
 std::optional<QString> openPage(Document& document, const QString& path)
 {
-    const std::optional<ReadPage> page = readPage(path);
+    const std::optional<ReadPage> page = readPage(document.window(), path);
     if (!page)
         return std::nullopt;
     document.freeSpace()->setText(page->decoded.text);
@@ -94,7 +110,7 @@ bool openDocumentAt(Document& document, const QString& path)
 
 bool reloadDocument(Document& document, const QString& path)
 {
-    const std::optional<ReadPage> page = readPage(path);
+    const std::optional<ReadPage> page = readPage(document.window(), path);
     if (!page)
         return false;
     // One edit over the whole page, so Undo brings back what was there;
