@@ -126,6 +126,7 @@ private slots:
         QTest::newRow("Ctrl+V") << "Ctrl+V";
         QTest::newRow("text edit's own paste") << "paste";
         QTest::newRow("middle click") << "middle";
+        QTest::newRow("paste command") << "PasCmd";
     }
     void pastedCharactersStayCharacters()
     {
@@ -141,6 +142,8 @@ private slots:
             fs.setSelStart(1);
             if (way == QLatin1String("paste"))
                 fs.paste();
+            else if (way == QLatin1String("PasCmd"))
+                f.click("PasCmd");
             else
                 QTest::keyClick(&fs, Qt::Key_V, Qt::ControlModifier);
         }
@@ -156,6 +159,45 @@ private slots:
         f.click("savCmd");
         QVERIFY(seams.messages.isEmpty());
         QCOMPARE(contentsOf(path), "[" + kFileLine + "]\r\n");
+    }
+
+    // Commands that rewrite the selection keep its held characters held: no
+    // line break appears, and the save writes the characters.
+    void commandsOnTheSelectionKeepThemHeld_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("bold") << "bldCmd"
+                              << "<B>"
+                              << "</B>";
+        QTest::newRow("comment") << "mnuComments"
+                                 << "<!-- "
+                                 << "-->";
+    }
+    void commandsOnTheSelectionKeepThemHeld()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        const QString path = openHeldPage(f, seams, dir);
+        FreeSpace& fs = f.text();
+        const QString head = QStringLiteral("<meta charset=utf-8>\r\n");
+        fs.setSelStart(int(head.size()) + 4);
+        fs.setSelLength(7);
+        if (way.startsWith(QLatin1String("mnu")))
+            f.trigger(qPrintable(way));
+        else
+            f.click(qPrintable(way));
+        QVERIFY(fs.Text().contains(before + QStringLiteral("\u2028b\u2029c\uFDD0d\uFDD1") + after));
+        QCOMPARE(fs.document()->blockCount(), 2);
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QVERIFY(
+            contentsOf(path).contains(before.toLatin1() + kFileLine.mid(4, 15) + after.toLatin1()));
     }
 
     // Each held character is shown as a marked box where it stands; a page

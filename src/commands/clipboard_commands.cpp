@@ -3,6 +3,7 @@
 #include "commands/clipboard_access.h"
 #include "commands/tag_help.h"
 #include "editor/free_space.h"
+#include "editor/held_characters.h"
 #include "toolkit/message_box.h"
 
 #include <QWidget>
@@ -48,7 +49,10 @@ void pasteClipboard(FreeSpace& freeSpace)
         reportUnavailableClipboard();
         return;
     }
-    freeSpace.setSelText(*text);
+    // U+2028 and U+2029 on the clipboard are characters, not breaks.
+    QString pasted = *text;
+    holdIncoming(pasted);
+    freeSpace.setSelText(pasted);
 }
 
 void selectAll(FreeSpace& freeSpace)

@@ -1,6 +1,7 @@
 #include "commands/wrap_commands.h"
 
 #include "editor/free_space.h"
+#include "editor/held_characters.h"
 #include "toolkit/message_box.h"
 
 namespace mh
@@ -24,7 +25,10 @@ void wrapSelection(FreeSpace& freeSpace, WrapStyle style)
 
     if (tags.focus == WrapFocus::WhenWrapping)
         freeSpace.setFocus();
-    freeSpace.setSelText(wrapped(tags, selection));
+    // The selection gives held characters as themselves; they go back held.
+    QString text = wrapped(tags, selection);
+    holdIncoming(text);
+    freeSpace.setSelText(text);
 }
 
 } // namespace mh

@@ -36,6 +36,9 @@ public:
     QString Text() const;
     void setText(const QString& text);
     QString SelText() const;
+    // Takes U+2028 and U+2029 for line breaks, as toDocumentText does: text
+    // read from Text() or SelText(), or from outside, goes through
+    // holdIncoming (editor/held_characters.h) first to keep them characters.
     void setSelText(const QString& text);
     int SelStart() const;
     void setSelStart(int start);

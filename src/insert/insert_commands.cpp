@@ -3,6 +3,7 @@
 #include "editor/commands.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "editor/held_characters.h"
 #include "insert/bgmfrm.h"
 #include "insert/formarea.h"
 #include "insert/fragments.h"
@@ -96,7 +97,12 @@ std::function<QString()> InsertCommands::selection() const
 
 template <typename Form> Form* InsertCommands::writesSelection(Form* form) const
 {
-    connect(form, &Form::fragmentChosen, freeSpace(), &FreeSpace::setSelText);
+    // A fragment may hold the selection, which gives held characters as
+    // themselves; they go back held.
+    connect(form, &Form::fragmentChosen, freeSpace(), [fs = freeSpace()](QString fragment) {
+        holdIncoming(fragment);
+        fs->setSelText(fragment);
+    });
     return form;
 }
 
@@ -169,7 +175,10 @@ void InsertCommands::insertDirectly(Command command)
 {
     // Only the selection is read and written, whatever the size of the page.
     FreeSpace* fs = freeSpace();
-    fs->setSelText(fragments::directInsertionText(command, fs->SelText()));
+    // The selection gives held characters as themselves; they go back held.
+    QString text = fragments::directInsertionText(command, fs->SelText());
+    holdIncoming(text);
+    fs->setSelText(text);
 }
 
 void InsertCommands::showHyperlink()
