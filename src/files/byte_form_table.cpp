@@ -15,6 +15,8 @@ namespace
 {
 
 constexpr int kNoForm = -1;
+constexpr std::uint8_t kLengthBits = 0x03;
+constexpr std::uint8_t kHasForms = 0x80;
 
 // The one unit the bytes decode to from the initial state, or 0.
 char16_t decodeOne(IconvConverter& decoder, const char* bytes, size_t size)
@@ -150,10 +152,16 @@ void ByteFormTable::addForm(char16_t unit, const char* bytes, std::uint8_t size,
 
 void ByteFormTable::index()
 {
+    for (int lead = 0; lead < 256; ++lead) {
+        const uchar byte = uchar(lead);
+        m_leads[lead] = std::uint8_t(sequenceLength(&byte, 3));
+    }
     for (size_t i = 0; i < m_forms.size(); ++i) {
         const Form& form = m_forms[i];
         m_firstByUnit.emplace(form.unit, std::uint32_t(i));
+        m_hasForms.set(form.unit);
         const auto* bytes = reinterpret_cast<const uchar*>(form.bytes);
+        m_leads[bytes[0]] |= kHasForms;
         if (form.size == 2)
             m_byTwoBytes[bytes[0] << 8 | bytes[1]] = std::int16_t(i);
         else
@@ -217,16 +225,24 @@ qsizetype ByteFormTable::sequenceLength(const uchar* bytes, qsizetype left) cons
     return std::min(length, left);
 }
 
-ByteForms ByteFormTable::formsUsedIn(QByteArrayView bytes, bool& mixed) const
+ByteForms ByteFormTable::formsUsedIn(QByteArrayView bytes, QStringView text, bool& mixed) const
 {
     mixed = false;
+    // Reading the bytes character by character is three times the cost of
+    // this look at each character of the text, and few pages need it.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    if (std::none_of(units, units + text.size(), [this](char16_t unit) { return hasForms(unit); }))
+        return ByteForms();
     // Per character, one bit for each of its forms the file used.
     std::unordered_map<char16_t, unsigned> used;
     const auto* data = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
+    // One look at a small table a character, and one at the forms only
+    // after a lead byte that has some.
     for (qsizetype i = 0; i < size;) {
-        const qsizetype length = sequenceLength(data + i, size - i);
-        if (length > 1) {
+        const std::uint8_t lead = m_leads[data[i]];
+        const qsizetype length = lead & kLengthBits;
+        if ((lead & kHasForms) && i + length <= size) {
             if (const Form* form = formOf(bytes.sliced(i, length)))
                 used[form->unit] |= 1u << (form - formsBegin(form->unit));
         }

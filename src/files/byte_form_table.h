@@ -3,7 +3,10 @@
 #include "editor/page_format.h"
 
 #include <QByteArrayView>
+#include <QStringView>
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -45,15 +48,16 @@ public:
     // more than one; null otherwise. sequence holds one whole character.
     const Form* formOf(QByteArrayView sequence) const;
 
-    bool hasForms(char16_t unit) const { return m_firstByUnit.count(unit) != 0; }
+    bool hasForms(char16_t unit) const { return m_hasForms[unit]; }
     // The forms of a character that has more than one, the standard first.
     const Form* formsBegin(char16_t unit) const;
     const Form* formsEnd(char16_t unit) const;
 
     // The forms a file's bytes used, for its page's format: see ByteForms.
-    // mixed says that some character came in more than one form, and so
-    // will be written in its standard one.
-    ByteForms formsUsedIn(QByteArrayView bytes, bool& mixed) const;
+    // text is what the bytes decode to; only when it holds a character with
+    // more than one form are the bytes read. mixed says that some character
+    // came in more than one form, and so will be written in its standard one.
+    ByteForms formsUsedIn(QByteArrayView bytes, QStringView text, bool& mixed) const;
 
     // For each character whose form on save is not the standard one, the
     // bytes to write: the file's own, or a form of a preferred kind.
@@ -70,6 +74,10 @@ private:
     bool m_valid = false;
     std::vector<Form> m_forms; // grouped by character, the standard first
     std::unordered_map<char16_t, std::uint32_t> m_firstByUnit;
+    std::bitset<0x10000> m_hasForms;
+    // Per lead byte: the length of its character, and whether some form
+    // starts with it (kHasForms).
+    std::array<std::uint8_t, 256> m_leads = {};
     // A form's index by its bytes: two-byte ones, and EUC-JP's 8F xx yy by xx yy.
     std::unique_ptr<std::int16_t[]> m_byTwoBytes;
     std::unique_ptr<std::int16_t[]> m_byThreeBytes;

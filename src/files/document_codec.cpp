@@ -564,7 +564,7 @@ DecodedDocument decodeAs(const QByteArray& bytes, TextEncoding encoding, bool ma
         result.error = error;
         return result;
     } else if (const ByteFormTable* forms = ByteFormTable::of(encoding)) {
-        result.format.byteForms = forms->formsUsedIn(bytes, result.mixedByteForms);
+        result.format.byteForms = forms->formsUsedIn(bytes, text, result.mixedByteForms);
     }
     result.format.finalLineBreak =
         !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
