@@ -349,6 +349,78 @@ private slots:
         QVERIFY(isChecked(f, "mnuLineEndingLf"));
     }
 
+    // The items after the line breaks: UTF-16 (with a mark, so a page of
+    // Japanese alone is recognised again) and ISO-2022-JP, each checked, shown
+    // in the label, written, and read back as itself.
+    void submenuWritesUtf16AndIso2022Jp_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString page = QStringLiteral("日本\r\n");
+        QTest::newRow("UTF-16LE") << "mnuEncodingUtf16Le"
+                                  << "UTF-16LE BOM CRLF"
+                                  << QByteArray("\xFF\xFE\xE5\x65\x2C\x67\r\0\n\0\r\0\n\0", 14);
+        QTest::newRow("UTF-16BE") << "mnuEncodingUtf16Be"
+                                  << "UTF-16BE BOM CRLF"
+                                  << QByteArray("\xFE\xFF\x65\xE5\x67\x2C\0\r\0\n\0\r\0\n", 14);
+        QTest::newRow("ISO-2022-JP")
+            << "mnuEncodingIso2022Jp"
+            << "ISO-2022-JP CRLF" << QByteArray("\x1B$BF|K\\\x1B(B\r\n\r\n");
+    }
+    void submenuWritesUtf16AndIso2022Jp()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, label);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.htm"));
+        WindowFixture f;
+        Seams seams;
+        f.text().setText(QStringLiteral("日本\r\n"));
+        f.doc().setTag(path);
+        f.doc().setKas(QString());
+
+        f.trigger(qPrintable(item));
+        QCOMPARE(encodingLabel(f), label);
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        QVERIFY(isChecked(f, qPrintable(item)));
+        QVERIFY(!isChecked(f, "mnuEncodingShiftJis"));
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), bytes);
+
+        f.text().setText(QString());
+        f.doc().setPageFormat(PageFormat());
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+        QCOMPARE(f.text().Text(), QStringLiteral("日本\r\n"));
+        QCOMPARE(encodingLabel(f), label);
+        QVERIFY(isChecked(f, qPrintable(item)));
+    }
+
+    // Another encoding chosen by hand forgets the byte forms the file used:
+    // back in Shift_JIS, ≒ is written in its standard form.
+    void anotherEncodingForgetsTheByteForms()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("forms.htm"));
+        writeFile(path, "<meta charset=shift_jis>\r\n\x87\x90\r\n");
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+        QVERIFY(!f.doc().pageFormat().byteForms.isEmpty());
+        f.trigger("mnuEncodingEucJp");
+        f.trigger("mnuEncodingShiftJis");
+        QVERIFY(f.doc().pageFormat().byteForms.isEmpty());
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), QByteArray("<meta charset=shift_jis>\r\n\x81\xE0\r\n"));
+    }
+
     // A page saved in another encoding than it declares is never saved so
     // without a word: Yes rewrites the declaration (one undo step), No keeps
     // it, Cancel writes nothing.
