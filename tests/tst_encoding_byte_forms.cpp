@@ -70,6 +70,9 @@ private slots:
         QTest::newRow("EUC 纊 NEC-selected IBM") << EUC << QByteArray("\xF9\xA1") << "纊";
         QTest::newRow("EUC ⅰ IBM") << EUC << QByteArray("\x8F\xF3\xF3") << "ⅰ";
         QTest::newRow("EUC ⅰ NEC-selected IBM") << EUC << QByteArray("\xFC\xF1") << "ⅰ";
+        // EUC-JP has no form of its own for these two (A2 CC is ¬).
+        QTest::newRow("EUC ￢ NEC-selected IBM only") << EUC << QByteArray("\xFC\xFB") << "￢";
+        QTest::newRow("EUC ￤ NEC-selected IBM only") << EUC << QByteArray("\xFC\xFC") << "￤";
         QTest::newRow("EUC each its own form")
             << EUC << QByteArray("\xAD\xF0\xA2\xE8\xF9\xA1\xAD\xE2") << "≒∵纊№";
     }
@@ -177,6 +180,13 @@ private slots:
         const DecodedDocument userDefined = decodeDocument(declared(EUC, "\xF5\xA1"));
         QVERIFY(userDefined.error);
         QCOMPARE(userDefined.error->bytes, QByteArray("\xF5\xA1"));
+        // ￢ has a form in an EUC-JP page only when its file had one.
+        const DecodedDocument plain = decodeDocument(declared(EUC, "\xA2\xCC"));
+        QVERIFY(!plain.error);
+        QCOMPARE(plain.text, declaredText(EUC, QStringLiteral("¬")));
+        const EncodedDocument typed = encodeDocument(plain.text + u'￢', plain.format);
+        QVERIFY(typed.error);
+        QCOMPARE(uint(typed.error->character), 0xFFE2u);
     }
 };
 

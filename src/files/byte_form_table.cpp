@@ -110,7 +110,9 @@ ByteFormTable::ByteFormTable(TextEncoding encoding)
         }
     }
     // Keep only the characters with more than one form, one of them the
-    // standard one, and put that one first.
+    // standard one, and put that one first; and EUC-JP's NEC-selected IBM
+    // characters that it has no form of its own for (￢ and ￤, whose JIS
+    // bytes read as ¬ and ¦), which are kept in the bytes the file had.
     std::stable_sort(m_forms.begin(), m_forms.end(),
                      [](const Form& a, const Form& b) { return a.unit < b.unit; });
     std::vector<Form> kept;
@@ -125,9 +127,16 @@ ByteFormTable::ByteFormTable(TextEncoding encoding)
         };
         const auto standardForm =
             std::find_if(m_forms.begin() + first, m_forms.begin() + end, isStandard);
-        if (end - first > 1 && standardForm != m_forms.begin() + end) {
-            kept.push_back(*standardForm);
-            kept.back().standard = true;
+        const bool hasStandard = standardForm != m_forms.begin() + end;
+        const bool onlyNecSelected =
+            !hasStandard && standard.size == 0 &&
+            std::all_of(m_forms.begin() + first, m_forms.begin() + end,
+                        [](const Form& form) { return form.kind == FormKind::NecSelectedIbm; });
+        if ((end - first > 1 && hasStandard) || onlyNecSelected) {
+            if (hasStandard) {
+                kept.push_back(*standardForm);
+                kept.back().standard = true;
+            }
             for (auto form = m_forms.begin() + first; form != m_forms.begin() + end; ++form) {
                 if (form != standardForm)
                     kept.push_back(*form);
@@ -254,17 +263,21 @@ ByteForms ByteFormTable::formsUsedIn(QByteArrayView bytes, QStringView text, boo
     for (const auto& [unit, mask] : used) {
         const Form* first = formsBegin(unit);
         const Form* end = formsEnd(unit);
-        if (std::bitset<32>(mask).count() == 1 && mask != 1) {
+        const unsigned standardBit = first->standard ? 1u : 0u;
+        const size_t formsUsed = std::bitset<32>(mask).count();
+        if (formsUsed == 1 && mask != standardBit) {
             const Form& form = first[std::bitset<32>(mask - 1).count()];
             forms.byCharacter.insert(unit, QByteArray(form.bytes, form.size));
             chosen |= 1u << unsigned(form.kind);
             continue;
         }
-        mixed = mixed || mask != 1;
+        mixed = mixed || formsUsed > 1;
         // A character written in its standard form speaks against the kinds
         // of its other forms.
-        for (const Form* form = first + 1; form != end; ++form)
-            against |= 1u << unsigned(form->kind);
+        for (const Form* form = first; form != end; ++form) {
+            if (!form->standard)
+                against |= 1u << unsigned(form->kind);
+        }
     }
     forms.preferredKinds = chosen & ~against;
     return forms;
@@ -281,8 +294,8 @@ std::unordered_map<char16_t, QByteArray> ByteFormTable::overrides(const ByteForm
         }
         if (!forms.preferredKinds)
             continue;
-        for (const Form* form = &m_forms[first] + 1; form != formsEnd(unit); ++form) {
-            if (forms.preferredKinds & (1u << unsigned(form->kind))) {
+        for (const Form* form = &m_forms[first]; form != formsEnd(unit); ++form) {
+            if (!form->standard && (forms.preferredKinds & (1u << unsigned(form->kind)))) {
                 result.emplace(unit, QByteArray(form->bytes, form->size));
                 break;
             }

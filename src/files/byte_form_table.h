@@ -26,7 +26,8 @@ enum class FormKind : std::uint8_t {
 
 // Every character that has more than one byte form reading back as itself
 // in code page 932 or EUC-JP, with all its forms: the standard one (the one
-// the round-trip table writes) and the others. EUC-JP's NEC-selected IBM rows
+// the round-trip table writes) and the others; and EUC-JP's NEC-selected IBM
+// characters that have no standard form there. EUC-JP's NEC-selected IBM rows
 // F9 to FC, which glibc reads as private use, are read as the same rows of
 // code page 932 (ED and EE) are.
 class ByteFormTable
@@ -49,7 +50,8 @@ public:
     const Form* formOf(QByteArrayView sequence) const;
 
     bool hasForms(char16_t unit) const { return m_hasForms[unit]; }
-    // The forms of a character that has more than one, the standard first.
+    // The forms of a character that has more than one, the standard first
+    // when it has one.
     const Form* formsBegin(char16_t unit) const;
     const Form* formsEnd(char16_t unit) const;
 

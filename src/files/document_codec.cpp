@@ -457,7 +457,9 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
                 *out++ = '\n';
             continue;
         }
-        if (bytes.size != 0 && !otherForms.empty()) {
+        // A character may have no standard form at all (EUC-JP's ￢ from
+        // the NEC-selected rows), only the file's own.
+        if (!otherForms.empty()) {
             const auto other = otherForms.find(unit);
             if (other != otherForms.end()) {
                 out = std::copy(other->second.cbegin(), other->second.cend(), out);
