@@ -60,6 +60,11 @@ const std::array<CommandRow, kCommandCount> kTable = {{
     {Command::LineBreakCrLf, "mnuLineEndingCrLf", nullptr, First},
     {Command::LineBreakLf, "mnuLineEndingLf", nullptr, First},
     {Command::LineBreakCr, "mnuLineEndingCr", nullptr, First},
+    {Command::Find, "mnuFind", nullptr, First},
+    {Command::FindNext, "mnuFindNext", nullptr, First},
+    {Command::FindPrevious, "mnuFindPrevious", nullptr, First},
+    {Command::Replace, "mnuReplace", nullptr, First},
+    {Command::GoToLine, "mnuGoToLine", nullptr, First},
 }};
 
 bool sameName(const char* a, const char* b)

@@ -60,6 +60,11 @@ enum class Command {
     LineBreakCrLf,
     LineBreakLf,
     LineBreakCr,
+    Find,
+    FindNext,
+    FindPrevious,
+    Replace,
+    GoToLine,
     Count
 };
 
