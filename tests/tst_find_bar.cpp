@@ -6,6 +6,8 @@
 #include "find/find_bar.h"
 #include "find/find_controller.h"
 #include "find/match_marks.h"
+#include "find/page_copier.h"
+#include "find/page_snapshot.h"
 #include "find/visible_matches.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 
 using namespace mh;
 
@@ -389,6 +392,29 @@ private slots:
         QTest::keyClick(&f.text(), Qt::Key_X);
         QCOMPARE(b.count->text(), QString());
         QTRY_COMPARE(b.count->text(), QStringLiteral("0 / 5000 件"));
+    }
+
+    void copyInSlicesIsThePageAsSearched()
+    {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("a\u00a0b\n\nｶﾞ\n").repeated(3000) + QStringLiteral("end"));
+        PageCopier copier(&doc);
+        std::shared_ptr<const FoldedText> copy;
+        int reports = 0;
+        connect(&copier, &PageCopier::copied, this, [&](std::shared_ptr<const FoldedText> page) {
+            copy = std::move(page);
+            ++reports;
+        });
+        copier.start();
+        QVERIFY(copier.isRunning());
+        QTRY_VERIFY(copy);
+        QCOMPARE(copy->original(), searchablePage(doc));
+        QVERIFY(copy->original().endsWith(QStringLiteral("b\n\nｶﾞ\nend")));
+        // Started over and cancelled, it reports nothing.
+        copier.start();
+        copier.cancel();
+        QTest::qWait(20);
+        QCOMPARE(reports, 1);
     }
 
     void optionsAreRemembered()

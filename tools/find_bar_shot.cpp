@@ -11,12 +11,17 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The options it switches on are kept in a settings file of its own.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: mh_find_bar_shot PNG\n");

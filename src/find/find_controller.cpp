@@ -3,6 +3,7 @@
 #include "editor/free_space.h"
 #include "find/find_bar.h"
 #include "find/match_marks.h"
+#include "find/page_copier.h"
 #include "find/page_snapshot.h"
 #include "find/visible_matches.h"
 
@@ -20,10 +21,10 @@ namespace
 {
 // A pause in typing in the page after which the matches are counted again.
 constexpr int kRecountDelayMs = 400;
-// Up to this many characters the copy of the page is taken in a few
-// milliseconds, so the count follows an edit by itself; a larger page is
-// counted again at the next search, not while the user types in the page.
-constexpr int kRecountLimit = 1024 * 1024;
+// How far from the caret the first match is looked for at once.
+constexpr int kNearbyChars = 64 * 1024;
+// Context kept before the caret for word and line-start rules.
+constexpr int kNearbyContext = 256;
 // Progress of replace all shows once it has taken this long.
 constexpr int kProgressDelayMs = 300;
 
@@ -36,8 +37,10 @@ const QString kSelectFirst = QStringLiteral("範囲を選択してください")
 
 FindController::FindController(FreeSpace* page, FindBar* bar)
     : QObject(page), m_page(page), m_bar(bar), m_visible(new VisibleMatches(page)),
-      m_marks(new MatchMarks(page->verticalScrollBar()))
+      m_marks(new MatchMarks(page->verticalScrollBar())),
+      m_copier(new PageCopier(page->document(), this))
 {
+    connect(m_copier, &PageCopier::copied, this, &FindController::pageCopied);
     m_bar->setOptions(loadFindOptions());
     connect(m_bar, &FindBar::searchEdited, this, &FindController::searchChanged);
     connect(m_bar, &FindBar::optionsChanged, this, &FindController::optionsChanged);
@@ -87,14 +90,16 @@ void FindController::openBar(bool withReplace)
         text = cursor.selectedText();
     m_origin = cursor.selectionStart();
     m_bar->open(withReplace, text);
-    // The copy is taken now, so typing the first character does not wait for it.
-    unfoldedPage();
+    // The copy is made now, a slice at a time, so typing does not wait for it.
+    if (!m_snapshot && !m_copier->isRunning())
+        m_copier->start();
     if (!m_bar->searchText().isEmpty())
         searchChanged();
 }
 
 void FindController::waitForSearch()
 {
+    m_copier->finishNow();
     m_search.waitForFinished();
     m_replace.waitForFinished();
     QCoreApplication::sendPostedEvents();
@@ -118,9 +123,11 @@ TextRange FindController::scope() const
 
 std::shared_ptr<const FoldedText> FindController::unfoldedPage()
 {
-    if (!m_snapshot)
+    if (!m_snapshot) {
+        m_copier->cancel();
         m_snapshot =
             std::make_shared<const FoldedText>(searchablePage(*m_page->document()), FoldOptions{});
+    }
     return m_snapshot;
 }
 
@@ -159,7 +166,25 @@ void FindController::searchChanged()
         return;
     }
     m_visible->show(matcher, scope());
+    if (!m_snapshot)
+        selectNearbyMatch(matcher);
     startSearch(true);
+}
+
+void FindController::selectNearbyMatch(const Matcher& matcher)
+{
+    const QTextDocument* doc = m_page->document();
+    const TextRange range = scope();
+    const int start = int(qBound(range.start, m_origin, range.end));
+    const int from = int(qMax<qsizetype>(
+        range.start, qMax(doc->findBlock(start).position(), start - kNearbyContext)));
+    const int end = int(qMin<qsizetype>(range.end, qsizetype(start) + kNearbyChars));
+    const FoldedText window(searchableRange(*doc, from, end), matcher.options().fold);
+    const QRegularExpressionMatch m =
+        matcher.next(window, window.toFolded(start - from), window.folded().size());
+    if (m.hasMatch())
+        select({from + window.toOriginal(m.capturedStart()),
+                from + window.toOriginal(m.capturedEnd())});
 }
 
 void FindController::optionsChanged()
@@ -189,6 +214,7 @@ void FindController::pageChanged()
 {
     // Whatever was known of the old text no longer holds.
     m_snapshot.reset();
+    m_copier->cancel();
     if (!m_bar->isVisible() || m_replacing)
         return;
     ++m_generation;
@@ -199,8 +225,7 @@ void FindController::pageChanged()
     const Matcher matcher(m_bar->searchText(), m_bar->options());
     if (!matcher.isEmpty() && matcher.isValid()) {
         m_visible->show(matcher, scope());
-        if (m_page->document()->characterCount() <= kRecountLimit)
-            m_recount.start();
+        m_recount.start();
     }
 }
 
@@ -210,7 +235,17 @@ void FindController::startSearch(bool withFirst)
     const Matcher matcher(m_bar->searchText(), m_bar->options());
     if (matcher.isEmpty() || !matcher.isValid() || !m_bar->isVisible())
         return;
-    const std::shared_ptr<const FoldedText> page = unfoldedPage();
+    if (!m_snapshot) {
+        // The search starts once the copy is made, a slice at a time.
+        m_waitingWithFirst = m_waitingWithFirst || withFirst;
+        m_searchWaits = true;
+        if (!m_copier->isRunning())
+            m_copier->start();
+        return;
+    }
+    m_searchWaits = false;
+    m_waitingWithFirst = false;
+    const std::shared_ptr<const FoldedText> page = m_snapshot;
     const FoldOptions fold = m_bar->options().fold;
     const int generation = m_generation;
     const qsizetype origin = m_origin;
@@ -235,6 +270,13 @@ void FindController::startSearch(bool withFirst)
         if (report.count.complete)
             promise.addResult(std::move(report));
     }));
+}
+
+void FindController::pageCopied(std::shared_ptr<const FoldedText> page)
+{
+    m_snapshot = std::move(page);
+    if (m_searchWaits)
+        startSearch(m_waitingWithFirst);
 }
 
 void FindController::takeReport(int index)
@@ -431,6 +473,9 @@ void FindController::close()
     ++m_generation;
     m_search.future().cancel();
     m_recount.stop();
+    m_copier->cancel();
+    m_searchWaits = false;
+    m_waitingWithFirst = false;
     m_bar->hide();
     m_visible->clear();
     m_marks->clear();

@@ -16,6 +16,7 @@ namespace mh
 class FindBar;
 class FreeSpace;
 class MatchMarks;
+class PageCopier;
 class VisibleMatches;
 
 // What a search off the window's thread reports: first the match the
@@ -33,8 +34,9 @@ struct SearchReport {
 // copy of the page's text only while the bar is open (dropped on every edit
 // and on close), counts and searches as the user types on that copy off the
 // window's thread, highlights the matches in view and marks all of them
-// beside the scroll bar. Replace all runs off the thread too and changes the
-// page in one edit block: one undo step.
+// beside the scroll bar. After an edit the copy is made again a slice at a
+// time once typing pauses, and the count follows. Replace all runs off the thread too and changes
+// the page in one edit block: one undo step.
 class FindController final : public QObject
 {
     Q_OBJECT
@@ -63,6 +65,10 @@ private:
     void inSelectionToggled(bool on);
     void pageChanged();
     void startSearch(bool withFirst);
+    void pageCopied(std::shared_ptr<const FoldedText> page);
+    // The first match a short way from the caret, found at once on the
+    // window's thread, so it shows before the copy of a large page is ready.
+    void selectNearbyMatch(const Matcher& matcher);
     void takeReport(int index);
     void find(bool forward);
     void select(TextRange range);
@@ -86,6 +92,11 @@ private:
     MatchMarks* m_marks;
     int m_generation = 0;
     std::shared_ptr<const FoldedText> m_snapshot;
+    PageCopier* m_copier;
+    // A search waits for the copy being made: whether one does, and whether
+    // it is to select the first match.
+    bool m_searchWaits = false;
+    bool m_waitingWithFirst = false;
     qsizetype m_origin = 0;
     QTextCursor m_scope;
     MatchCount m_count;
