@@ -162,31 +162,44 @@ void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
     figures.typedWithBar =
         measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
 
-    // Typing the search text into the field: how long each key holds the
-    // window's thread, and how long until the first match is selected.
+    // Typing the search text into the field: how long each key and each
+    // event after it holds the window's thread while the copy, the search and
+    // the count go on, and how long until the first match is selected. The
+    // first round starts right after the edits above, with no copy of the
+    // page yet; the later ones with the copy.
     double longest = 0;
     double firstMatch = 0;
+    const QString word = QStringLiteral("名古屋");
     for (int round = 0; round < 3; ++round) {
         setSearch(field, QString());
         putCaret(fs, doc->characterCount() / 3);
         settle();
         field->setFocus();
-        const QString word = QStringLiteral("名古屋");
         for (const QChar c : word) {
+            const auto selection = [fs] {
+                const QTextCursor cursor = fs->textCursor();
+                return std::make_pair(cursor.selectionStart(), cursor.selectionEnd());
+            };
+            const auto before = selection();
             QElapsedTimer key;
             key.start();
             sendKey(field, Qt::Key_unknown, QString(c));
             longest = qMax(longest, double(key.nsecsElapsed()) / 1e6);
-            const int before = fs->textCursor().selectionStart();
-            while (fs->textCursor().selectionStart() == before && key.elapsed() < 5000) {
+            bool selected = false;
+            // The events that follow the key, until its search is counted.
+            while (key.elapsed() < 10000) {
+                if (!selected && selection() != before) {
+                    selected = true;
+                    if (c == word.front())
+                        firstMatch = qMax(firstMatch, double(key.nsecsElapsed()) / 1e6);
+                }
+                if (controller->countKnown())
+                    break;
                 QElapsedTimer step;
                 step.start();
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
+                QApplication::processEvents(QEventLoop::AllEvents);
                 longest = qMax(longest, double(step.nsecsElapsed()) / 1e6);
             }
-            if (c == word.front())
-                firstMatch = qMax(firstMatch, double(key.nsecsElapsed()) / 1e6);
-            controller->waitForSearch();
         }
     }
     figures.searchFieldStallMs = longest;

@@ -332,6 +332,16 @@ private slots:
         QVERIFY(stopped.text.isEmpty());
     }
 
+    void loneSurrogateIsKeptAndSkipped()
+    {
+        // Searched as U+FFFD, written back as it was.
+        const QString page = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("ab ab");
+        QCOMPARE(matchesOf(page, QStringLiteral("ab"), QString()),
+                 (QStringList{QStringLiteral("ab"), QStringLiteral("ab")}));
+        QCOMPARE(replaced(page, QStringLiteral("b"), QStringLiteral("c"), QString()),
+                 QStringLiteral("x") + QChar(0xD800) + QStringLiteral("ac ac"));
+    }
+
     void oneReplacementOnlyOnAMatch()
     {
         const FoldedText page(QStringLiteral("ab abc"), {});

@@ -96,7 +96,11 @@ QRegularExpressionMatch Matcher::next(const FoldedText& page, qsizetype from, qs
     if (m_empty || !isValid())
         return {};
     while (from <= limit) {
-        QRegularExpressionMatch match = m_expression.match(text, from);
+        // The folded text is well-formed: checking it again on every call
+        // would read the rest of the page each time.
+        QRegularExpressionMatch match =
+            m_expression.match(text, from, QRegularExpression::NormalMatch,
+                               QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!match.hasMatch() || match.capturedEnd() > limit)
             return {};
         const qsizetype start = match.capturedStart();

@@ -25,6 +25,7 @@ void PageCopier::start()
     m_text.clear();
     m_text.reserve(m_document->characterCount());
     m_block = m_document->firstBlock();
+    m_wellFormed = true;
     m_next.start();
 }
 
@@ -47,7 +48,10 @@ void PageCopier::copySlice(bool untilDone)
     clock.start();
     int lines = 0;
     while (m_block.isValid()) {
-        m_text += m_block.text();
+        const QString line = m_block.text();
+        // Checked line by line here, so the finished copy needs no pass of its own.
+        m_wellFormed = m_wellFormed && QStringView(line).isValidUtf16();
+        m_text += line;
         m_block = m_block.next();
         if (m_block.isValid())
             m_text += QLatin1Char('\n');
@@ -58,7 +62,8 @@ void PageCopier::copySlice(bool untilDone)
         }
     }
     m_next.stop();
-    auto page = std::make_shared<const FoldedText>(std::exchange(m_text, QString()), FoldOptions{});
+    auto page = std::make_shared<const FoldedText>(std::exchange(m_text, QString()), FoldOptions{},
+                                                   m_wellFormed);
     emit copied(std::move(page));
 }
 

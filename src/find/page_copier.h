@@ -39,6 +39,7 @@ private:
     QTextDocument* m_document;
     QTextBlock m_block;
     QString m_text;
+    bool m_wellFormed = true; // no lone surrogate in the lines copied so far
     QTimer m_next;
 };
 

@@ -112,11 +112,27 @@ void foldInto(QStringView text, FoldOptions options, QString& out, Composed comp
 }
 } // namespace
 
-FoldedText::FoldedText(QString original, FoldOptions options)
+void FoldedText::makeWellFormed(QString& text)
+{
+    if (QStringView(text).isValidUtf16())
+        return;
+    const qsizetype size = text.size();
+    QChar* chars = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].isHighSurrogate() && i + 1 < size && chars[i + 1].isLowSurrogate())
+            ++i;
+        else if (chars[i].isSurrogate())
+            chars[i] = QChar::ReplacementCharacter;
+    }
+}
+
+FoldedText::FoldedText(QString original, FoldOptions options, bool wellFormed)
     : m_original(std::move(original)), m_options(options)
 {
     if (!options.any()) {
         m_folded = m_original;
+        if (!wellFormed)
+            makeWellFormed(m_folded);
         return;
     }
     qsizetype shift = 0;

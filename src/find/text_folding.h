@@ -24,12 +24,20 @@ struct FoldOptions {
 // position in the folded text to the original. Folding never makes the text
 // longer: a half-width katakana followed by a half-width voiced or
 // semi-voiced mark becomes one character, everything else stays one for one.
-// Without any folding the folded text shares the original's storage.
+// Without any folding the folded text shares the original's storage. The
+// folded text is always well-formed UTF-16 (a lone surrogate reads as
+// U+FFFD), so the matcher need not check it again on every call.
 class FoldedText
 {
 public:
     FoldedText() = default;
-    FoldedText(QString original, FoldOptions options);
+    // wellFormed: the caller has made sure the original holds no lone
+    // surrogate, so it is not read through again for them. The original is
+    // kept as it is either way.
+    FoldedText(QString original, FoldOptions options, bool wellFormed = false);
+
+    // Lone surrogates of text become U+FFFD, one for one.
+    static void makeWellFormed(QString& text);
 
     const QString& original() const { return m_original; }
     const QString& folded() const { return m_folded; }
