@@ -49,7 +49,7 @@ struct PageFigures {
     Timing typedWithBar;
     qint64 frequentMatches = 0;
     double searchFieldStallMs = 0; // the longest the window's thread was held per key
-    double firstMatchMs = 0;       // from the first key to the first match selected
+    double firstMatchMs = -1;      // from the first key to the first match selected; -1: none
     std::optional<SaveParts> saveParts;
 };
 

@@ -168,7 +168,7 @@ void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
     // first round starts right after the edits above, with no copy of the
     // page yet; the later ones with the copy.
     double longest = 0;
-    double firstMatch = 0;
+    double firstMatch = -1; // stays so when the page holds no match
     const QString word = QStringLiteral("名古屋");
     for (int round = 0; round < 3; ++round) {
         setSearch(field, QString());

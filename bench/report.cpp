@@ -222,7 +222,7 @@ QString markdownReport(const QList<PageResult>& results)
                 .arg(sizeName(r.bytes), duration(f.searchFieldStallMs),
                      f.searchFieldStallMs <= 16 ? QStringLiteral("holds")
                                                 : QStringLiteral("**misses**"),
-                     duration(f.firstMatchMs),
+                     f.firstMatchMs < 0 ? QStringLiteral("no match") : duration(f.firstMatchMs),
                      f.firstMatchMs <= 100 ? QStringLiteral("holds") : QStringLiteral("**misses**"))
                 .arg(f.frequentMatches);
     }

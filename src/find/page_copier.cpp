@@ -9,7 +9,7 @@ namespace mh
 namespace
 {
 // The longest one slice holds the window's thread.
-constexpr qint64 kSliceNs = 6 * 1000 * 1000;
+constexpr qint64 kSliceNs = 4 * 1000 * 1000;
 } // namespace
 
 PageCopier::PageCopier(QTextDocument* document, QObject* parent)
