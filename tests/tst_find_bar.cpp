@@ -389,8 +389,10 @@ private slots:
         f.text().ensureCursorVisible();
         QTRY_VERIFY(f.window().findController()->visibleMatches()->count() > 0);
         // An edit in the page drops the count, and counts again after a pause.
+        QVERIFY(f.window().findController()->holdsCopy());
         QTest::keyClick(&f.text(), Qt::Key_X);
         QCOMPARE(b.count->text(), QString());
+        QVERIFY(!f.window().findController()->holdsCopy());
         QTRY_COMPARE(b.count->text(), QStringLiteral("0 / 5000 件"));
     }
 

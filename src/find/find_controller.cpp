@@ -66,8 +66,7 @@ FindController::FindController(FreeSpace* page, FindBar* bar)
     m_recount.setSingleShot(true);
     m_recount.setInterval(kRecountDelayMs);
     connect(&m_recount, &QTimer::timeout, this, [this] { startSearch(false); });
-    connect(&m_replace, &QFutureWatcher<ReplaceAll>::finished, this,
-            &FindController::replaceAllFinished);
+    connect(&m_replace, &QFutureWatcher<void>::finished, this, &FindController::replaceAllFinished);
     m_replaceProgress.setInterval(100);
     connect(&m_replaceProgress, &QTimer::timeout, this, &FindController::showReplaceProgress);
 }
@@ -94,6 +93,11 @@ void FindController::openBar(bool withReplace)
         m_copier->start();
     if (!m_bar->searchText().isEmpty())
         searchChanged();
+}
+
+bool FindController::holdsCopy() const
+{
+    return m_snapshot || m_copier->isRunning() || m_search.future().resultCount() > 0;
 }
 
 void FindController::waitForSearch()
@@ -217,7 +221,7 @@ void FindController::pageChanged()
     if (!m_bar->isVisible() || m_replacing)
         return;
     ++m_generation;
-    m_search.future().cancel();
+    dropSearch();
     m_countKnown = false;
     m_marks->clear();
     showCount();
@@ -409,8 +413,10 @@ void FindController::replaceAll()
     m_page->setReadOnly(true);
     m_replaceClock.start();
     m_replaceProgress.start();
+    auto slot = std::make_shared<ReplaceAll>();
+    m_replaceResult = slot;
     m_replace.setFuture(QtConcurrent::run(
-        [page, fold, matcher, replacement, range, percent](QPromise<ReplaceAll>& promise) {
+        [page, fold, matcher, replacement, range, percent, slot](QPromise<void>& promise) {
             const auto folded = page->options() == fold
                                     ? page
                                     : std::make_shared<const FoldedText>(page->original(), fold);
@@ -419,7 +425,7 @@ void FindController::replaceAll()
                                                       percent->store(int(done * 100));
                                                       return !promise.isCanceled();
                                                   });
-            promise.addResult(std::move(result));
+            *slot = std::move(result);
         }));
 }
 
@@ -434,12 +440,12 @@ void FindController::replaceAllFinished()
     m_replaceProgress.stop();
     m_page->setReadOnly(false);
     m_replacing = false;
-    const bool hasResult = m_replace.future().resultCount() > 0;
-    if (m_replaceCancelled || !hasResult || m_replaceGeneration != m_generation) {
+    const ReplaceAll result = std::move(*m_replaceResult);
+    m_replaceResult.reset();
+    if (m_replaceCancelled || m_replaceGeneration != m_generation) {
         m_bar->showHint(kCancelled);
         return;
     }
-    const ReplaceAll result = m_replace.result();
     if (result.cancelled) {
         m_bar->showHint(kCancelled);
         return;
@@ -467,10 +473,17 @@ void FindController::escape()
     close();
 }
 
+void FindController::dropSearch()
+{
+    m_search.future().cancel();
+    m_search.setFuture(QFuture<SearchReport>());
+}
+
 void FindController::close()
 {
     ++m_generation;
-    m_search.future().cancel();
+    dropSearch();
+    m_count = MatchCount();
     m_recount.stop();
     m_copier->cancel();
     m_searchWaits = false;

@@ -51,7 +51,9 @@ public:
     void findPrevious();
 
     // For tests and the benchmark.
-    bool holdsCopy() const { return m_snapshot != nullptr; }
+    // Whether any copy of the page is kept or being made, in the controller
+    // or in a search's reports.
+    bool holdsCopy() const;
     bool isReplacing() const { return m_replacing; }
     bool countKnown() const { return m_countKnown; }
     // Waits until the searches started so far are done and reported.
@@ -79,6 +81,9 @@ private:
     void showReplaceProgress();
     void escape();
     void close();
+    // Stops the search under way and lets go of its reports (and the copy of
+    // the page they hold).
+    void dropSearch();
 
     Matcher currentMatcher();
     TextRange scope() const;
@@ -105,7 +110,10 @@ private:
     QFutureWatcher<SearchReport> m_search;
     QTimer m_recount;
 
-    QFutureWatcher<ReplaceAll> m_replace;
+    // Replace all's result arrives in its own slot, so the future does not
+    // keep the new text once it is in the page.
+    QFutureWatcher<void> m_replace;
+    std::shared_ptr<ReplaceAll> m_replaceResult;
     bool m_replacing = false;
     bool m_replaceCancelled = false;
     int m_replaceGeneration = 0;
