@@ -196,6 +196,12 @@ private slots:
         QTest::keyClick(b.find, Qt::Key_Escape);
         QTest::keyClick(&f.text(), Qt::Key_F3);
         QCOMPARE(f.text().SelStart(), 6);
+        QTest::keyClick(&f.text(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(f.text().SelStart(), 3);
+        QTest::keyClick(&f.text(), Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(&f.text(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(f.text().SelStart(), 6);
+        QCOMPARE(b.hint->text(), QStringLiteral("ページの末尾に戻りました"));
         QVERIFY(!b.bar->isVisible());
         QVERIFY(!f.window().findController()->holdsCopy());
         QCOMPARE(f.doc().Kas(), QString());

@@ -169,25 +169,34 @@ void FindController::searchChanged()
         return;
     }
     m_visible->show(matcher, scope());
-    if (!m_snapshot)
-        selectNearbyMatch(matcher);
+    if (!m_snapshot) {
+        if (const auto nearby = nearbyMatch(matcher, m_origin, true))
+            select(*nearby);
+    }
     startSearch(true);
 }
 
-void FindController::selectNearbyMatch(const Matcher& matcher)
+std::optional<TextRange> FindController::nearbyMatch(const Matcher& matcher, qsizetype at,
+                                                     bool forward) const
 {
     const QTextDocument* doc = m_page->document();
     const TextRange range = scope();
-    const int start = int(qBound(range.start, m_origin, range.end));
-    const int from = int(qMax<qsizetype>(
-        range.start, qMax(doc->findBlock(start).position(), start - kNearbyContext)));
-    const int end = int(qMin<qsizetype>(range.end, qsizetype(start) + kNearbyChars));
+    const int start = int(qBound(range.start, at, range.end));
+    // A short stretch on the searched side, with a little context on the
+    // other for the word and line-start rules.
+    const int context = qMax(doc->findBlock(start).position(), start - kNearbyContext);
+    const int from = int(qMax<qsizetype>(range.start, forward ? context : start - kNearbyChars));
+    const int end = int(
+        qMin<qsizetype>(range.end, qsizetype(start) + (forward ? kNearbyChars : kNearbyContext)));
     const FoldedText window(searchableRange(*doc, from, end), matcher.options().fold);
-    const QRegularExpressionMatch m =
-        matcher.next(window, window.toFolded(start - from), window.folded().size());
-    if (m.hasMatch())
-        select({from + window.toOriginal(m.capturedStart()),
-                from + window.toOriginal(m.capturedEnd())});
+    const qsizetype foldedAt = window.toFolded(start - from);
+    const qsizetype size = window.folded().size();
+    const QRegularExpressionMatch m = forward ? matcher.next(window, foldedAt, size)
+                                              : matcher.previous(window, 0, foldedAt, size);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return TextRange{from + window.toOriginal(m.capturedStart()),
+                     from + window.toOriginal(m.capturedEnd())};
 }
 
 void FindController::optionsChanged()
@@ -352,11 +361,19 @@ void FindController::find(bool forward)
     const Matcher matcher = currentMatcher();
     if (!matcher.isValid() || m_replacing)
         return;
-    const std::shared_ptr<const FoldedText> page = foldedPage();
     const QTextCursor cursor = m_page->textCursor();
-    const std::optional<FoundMatch> found =
-        forward ? mh::findNext(*page, matcher, cursor.selectionEnd(), scope())
-                : mh::findPrevious(*page, matcher, cursor.selectionStart(), scope());
+    const qsizetype at = forward ? cursor.selectionEnd() : cursor.selectionStart();
+    // Without a copy at hand, a match a short way off is found without one.
+    std::optional<FoundMatch> found;
+    if (!m_snapshot) {
+        if (const auto nearby = nearbyMatch(matcher, at, forward))
+            found = FoundMatch{*nearby, false};
+    }
+    if (!found) {
+        const std::shared_ptr<const FoldedText> page = foldedPage();
+        found = forward ? mh::findNext(*page, matcher, at, scope())
+                        : mh::findPrevious(*page, matcher, at, scope());
+    }
     if (!found) {
         m_bar->showHint(kNotFound);
     } else {

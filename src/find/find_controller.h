@@ -68,9 +68,10 @@ private:
     void pageChanged();
     void startSearch(bool withFirst);
     void pageCopied(std::shared_ptr<const FoldedText> page);
-    // The first match a short way from the caret, found at once on the
-    // window's thread, so it shows before the copy of a large page is ready.
-    void selectNearbyMatch(const Matcher& matcher);
+    // The match a short way after (or before) a position, found at once on
+    // the window's thread in that stretch alone, so it shows before the copy
+    // of a large page is ready.
+    std::optional<TextRange> nearbyMatch(const Matcher& matcher, qsizetype at, bool forward) const;
     void takeReport(int index);
     void find(bool forward);
     void select(TextRange range);
