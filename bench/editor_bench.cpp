@@ -3,6 +3,7 @@
 #include "files/document_codec.h"
 #include "files/file_io.h"
 
+#include "find_bench.h"
 #include "platform_floor.h"
 
 #include "app/command_table.h"
@@ -130,6 +131,7 @@ PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats
     m_floorEdit->clear();
     measureCommands(repeats, figures);
     measureQueries(repeats, figures);
+    measureFind(*m_window, repeats, figures);
     m_window->freeSpace()->setText(QString());
     m_window->document().setKas(QString());
     settle();

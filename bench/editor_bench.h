@@ -44,6 +44,12 @@ struct PageFigures {
     Timing click, clickFloor;
     Timing caretQuery, qtBlockNumber, shortSelText, qtSelectedText;
     Timing selectionSet, selectionJump, selectionJumpFloor;
+    // Find and replace (find_bench.cpp).
+    Timing findNext, findNextFloor, countAll, countFloor, replaceAll, replaceAllFloor;
+    Timing typedWithBar;
+    qint64 frequentMatches = 0;
+    double searchFieldStallMs = 0; // the longest the window's thread was held per key
+    double firstMatchMs = -1;      // from the first key to the first match selected; -1: none
     std::optional<SaveParts> saveParts;
 };
 

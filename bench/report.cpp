@@ -97,6 +97,18 @@ const QList<FloorMeasure>& floorMeasures()
         {"setSelStart + setSelLength across the page", "two setTextCursor, same jump",
          [](const PageFigures& f) { return f.selectionJump; },
          [](const PageFigures& f) { return f.selectionJumpFloor; }, 0},
+        {"Find next, the match near the end (bar open)",
+         "one QRegularExpression match over the page in a QString",
+         [](const PageFigures& f) { return f.findNext; },
+         [](const PageFigures& f) { return f.findNextFloor; }, 1.5},
+        {"Count all matches of a frequent word (off the thread, until shown)",
+         "QRegularExpression globalMatch over the page in a QString",
+         [](const PageFigures& f) { return f.countAll; },
+         [](const PageFigures& f) { return f.countFloor; }, 2.0},
+        {"Replace all of a frequent word, one undo step",
+         "toPlainText, QString::replace, whole-document insertText in one edit block",
+         [](const PageFigures& f) { return f.replaceAll; },
+         [](const PageFigures& f) { return f.replaceAllFloor; }, 2.0},
     };
     return measures;
 }
@@ -105,6 +117,8 @@ const QList<FlatMeasure>& flatMeasures()
 {
     static const QList<FlatMeasure> measures = {
         {"Typed character (caret mid-page)", [](const PageFigures& f) { return f.typedCharacter; }},
+        {"Typed character, find bar open, matches highlighted",
+         [](const PageFigures& f) { return f.typedWithBar; }},
         {"Enter (\\<BR\\> and a break)", [](const PageFigures& f) { return f.enter; }},
         {"Direct insertion (\\<HR\\>)", [](const PageFigures& f) { return f.directInsertion; }},
         {"Wrap 10 characters in \\<B\\>", [](const PageFigures& f) { return f.wrap; }},
@@ -197,6 +211,21 @@ QString markdownReport(const QList<PageResult>& results)
                             ? verdict(ratio, 1.3)
                             : QStringLiteral("–"));
     }
+    out += QStringLiteral(
+        "\nTyping into the find bar's search field (3 rounds of 3 keys; matches of "
+        "the frequent word counted):\n\n| Page | Longest stall per key | Goal | "
+        "First match selected | Goal | Matches counted |\n|---|---|---|---|---|---|\n");
+    for (const PageResult& r : results) {
+        const PageFigures& f = r.figures;
+        out +=
+            QStringLiteral("| %1 | %2 | ≤ 16 ms: %3 | %4 | ≤ 100 ms: %5 | %6 |\n")
+                .arg(sizeName(r.bytes), duration(f.searchFieldStallMs),
+                     f.searchFieldStallMs <= 16 ? QStringLiteral("holds")
+                                                : QStringLiteral("**misses**"),
+                     f.firstMatchMs < 0 ? QStringLiteral("no match") : duration(f.firstMatchMs),
+                     f.firstMatchMs <= 100 ? QStringLiteral("holds") : QStringLiteral("**misses**"))
+                .arg(f.frequentMatches);
+    }
     for (const PageResult& r : results) {
         if (!r.figures.saveParts)
             continue;
@@ -237,6 +266,10 @@ bool allGoalsHold(const QList<PageResult>& results)
                                                    m.editor(results.front().figures)) <= m.goal);
         if (results.back().bytes >= kLargePage)
             hold = hold && memoryRatio(results.back()) <= 1.3;
+    }
+    for (const PageResult& r : results) {
+        if (r.bytes >= kLargePage)
+            hold = hold && r.figures.searchFieldStallMs <= 16 && r.figures.firstMatchMs <= 100;
     }
     return hold;
 }

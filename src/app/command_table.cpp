@@ -63,6 +63,11 @@ const std::array<CommandRow, kCommandCount> kTable = {{
     {Command::EncodingUtf16Le, "mnuEncodingUtf16Le", nullptr, First},
     {Command::EncodingUtf16Be, "mnuEncodingUtf16Be", nullptr, First},
     {Command::EncodingIso2022Jp, "mnuEncodingIso2022Jp", nullptr, First},
+    {Command::Find, "mnuFind", nullptr, First},
+    {Command::FindNext, "mnuFindNext", nullptr, First},
+    {Command::FindPrevious, "mnuFindPrevious", nullptr, First},
+    {Command::Replace, "mnuReplace", nullptr, First},
+    {Command::GoToLine, "mnuGoToLine", nullptr, First},
 }};
 
 bool sameName(const char* a, const char* b)

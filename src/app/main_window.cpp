@@ -11,6 +11,9 @@
 #include "editor/free_space.h"
 #include "files/file_commands.h"
 #include "files/file_open.h"
+#include "find/find_bar.h"
+#include "find/find_commands.h"
+#include "find/find_controller.h"
 #include "insert/insert_commands.h"
 #include "toolkit/forms.h"
 #include "toolkit/message_box.h"
@@ -81,6 +84,10 @@ main::main(QWidget* parent) : QMainWindow(parent)
     bindFileCommands(m_bindings, *m_document, m_actions);
     bindEditCommands(m_bindings, *m_document, buttonOf(Command::Cut), buttonOf(Command::Copy));
     bindInsertCommands(m_bindings, *m_document, paintImageCaption);
+    m_findBar = new FindBar(m_surface);
+    m_findController = new FindController(m_freeSpace, m_findBar);
+    connect(m_findBar, &FindBar::shownChanged, this, &main::applyLayout);
+    bindFindCommands(m_bindings, *m_findController, *m_freeSpace);
 
     resize(twips(7455), twips(4875));
     // Load: the caret before the first character.
@@ -277,9 +284,15 @@ void main::applyLayout()
     m_toolBar->setLineEnd(frameGeometry().width());
     const int width = m_surface->width();
     m_toolBar->setGeometry(0, 0, width, m_toolBar->height());
-    m_statusBar->setGeometry(0, m_surface->height() - m_statusBar->height(), width,
-                             m_statusBar->height());
-    const int height = m_surface->height() - m_statusBar->height() - m_toolBar->height();
+    const int statusTop = m_surface->height() - m_statusBar->height();
+    m_statusBar->setGeometry(0, statusTop, width, m_statusBar->height());
+    int findHeight = 0;
+    if (m_findBar && !m_findBar->isHidden()) {
+        findHeight = m_findBar->sizeHint().height();
+        m_findBar->setGeometry(0, statusTop - findHeight, width, findHeight);
+    }
+    const int height =
+        m_surface->height() - m_statusBar->height() - m_toolBar->height() - findHeight;
     m_freeSpace->setGeometry(0, twips(kFreeSpaceTopTwips), width, qMax(0, height));
 }
 

@@ -19,6 +19,8 @@ namespace mh
 {
 
 class Document;
+class FindBar;
+class FindController;
 class FreeSpace;
 class ToolBarSurface;
 class version;
@@ -36,6 +38,8 @@ public:
     Document& document() const { return *m_document; }
     FreeSpace* freeSpace() const { return m_freeSpace; }
     CommandBindings& bindings() { return m_bindings; }
+    FindBar* findBar() const { return m_findBar; }
+    FindController* findController() const { return m_findController; }
 
     // The current path of the page ("" for none).
     QString Tag() const;
@@ -57,7 +61,8 @@ public:
     QToolButton* toolButton(const QString& objectName) const;
 
     // The layout rule: the rule's end follows the outer width, the editing
-    // area fills the space between the bars (never a negative height).
+    // area fills the space between the bars (never a negative height); the
+    // find bar, when open, sits above the status bar.
     void applyLayout();
 
 protected:
@@ -93,6 +98,8 @@ private:
     QLabel* m_kas = nullptr;
     QLabel* m_encodingPanel = nullptr;
     FreeSpace* m_freeSpace = nullptr;
+    FindBar* m_findBar = nullptr;
+    FindController* m_findController = nullptr;
     Document* m_document = nullptr;
     CommandBindings m_bindings;
     CommandActions m_actions{};

@@ -63,6 +63,11 @@ enum class Command {
     EncodingUtf16Le,
     EncodingUtf16Be,
     EncodingIso2022Jp,
+    Find,
+    FindNext,
+    FindPrevious,
+    Replace,
+    GoToLine,
     Count
 };
 

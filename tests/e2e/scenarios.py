@@ -298,6 +298,41 @@ def changed_on_disk_and_linked(s, shots):
         raise E2EError("the second save split the hard link")
 
 
+def find_and_replace_by_keys(s, shots):
+    """Ctrl+H, the search and replacement typed, options and replace all by
+    their access keys, one Ctrl+Z and the replacement again, Escape, Ctrl+S:
+    only whole, same-case words are replaced, in the saved bytes."""
+    window = start_main(s)
+    save_as_through_the_dialog(s, window, "find")
+    s.wait_file("find.htm", page_bytes(DEFAULT_PAGE))
+    s.focus(window)
+    s.type("cat Cat concat cat ")
+    s.key("ctrl+h")
+    time.sleep(0.3)
+    s.type("cat")
+    s.key("Tab")
+    s.type("dog")
+    for key in ("alt+c", "alt+w"):              # 大文字と小文字を区別する, 単語単位
+        s.key(key)
+        time.sleep(0.3)
+    if shots:
+        s.screenshot(window, f"{shots}/find-bar.png")
+    s.key("alt+l")                              # すべて置換
+    time.sleep(0.5)
+    s.key("Escape")
+    s.key("ctrl+z")                             # one step back: the page as typed
+    s.key("ctrl+s")
+    s.wait_file("find.htm", page_bytes("cat Cat concat cat " + DEFAULT_PAGE))
+    s.key("ctrl+Home")                          # no selection to take as the search text
+    s.key("ctrl+h")
+    time.sleep(0.3)
+    s.key("alt+l")
+    time.sleep(0.5)
+    s.key("Escape")
+    s.key("ctrl+s")
+    s.wait_file("find.htm", page_bytes("dog Cat concat dog " + DEFAULT_PAGE))
+
+
 SCENARIOS = {
     "changed_on_disk_and_linked": changed_on_disk_and_linked,
     "start_typing_and_save_as": start_typing_and_save_as,
@@ -306,6 +341,7 @@ SCENARIOS = {
     "open_through_the_dialog": open_through_the_dialog,
     "closing_a_modified_page": closing_a_modified_page,
     "new_page_forgets_the_old_path": new_page_forgets_the_old_path,
+    "find_and_replace_by_keys": find_and_replace_by_keys,
 }
 
 

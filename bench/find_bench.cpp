@@ -1,0 +1,214 @@
+#include "find_bench.h"
+
+#include "app/main_window.h"
+#include "editor/free_space.h"
+#include "find/find_bar.h"
+#include "find/find_controller.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <utility>
+
+namespace bench
+{
+
+namespace
+{
+volatile qint64 g_findSink = 0;
+
+// A word that occurs once, close to the end of the page.
+const QString kLateWord = QStringLiteral("MHLATEWORD");
+// A word of the sample page's paragraphs, found again and again.
+const QString kFrequentWord = QStringLiteral("支店");
+
+void sendKey(QWidget* target, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void putCaret(mh::FreeSpace* fs, int position)
+{
+    QTextCursor cursor = fs->textCursor();
+    cursor.setPosition(position);
+    fs->setTextCursor(cursor);
+}
+
+// The search text as if typed: the field's text set and the edit reported.
+void setSearch(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    emit field->textEdited(text);
+}
+
+// The same options as the bar's defaults (no case), on the same text.
+QRegularExpression floorExpression(const QString& word)
+{
+    return QRegularExpression(QRegularExpression::escape(word),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::MultilineOption);
+}
+} // namespace
+
+void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
+{
+    mh::FreeSpace* fs = window.freeSpace();
+    mh::FindController* controller = window.findController();
+    mh::FindBar* bar = window.findBar();
+    auto* field = bar->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    auto* replace = bar->findChild<QLineEdit*>(QStringLiteral("txtReplace"));
+    auto* replaceAll = bar->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll"));
+    QTextDocument* doc = fs->document();
+    bar->setOptions({});
+
+    {
+        QTextCursor near(doc);
+        near.setPosition(qMax(0, doc->characterCount() - 40));
+        near.insertText(kLateWord);
+    }
+    putCaret(fs, 0);
+    window.runCommand(mh::Command::Replace, mh::Trigger::MenuItem);
+    settle();
+    const int samples = repeats.wholePage;
+
+    // The floor holds the page in a QString, as the bar's copy does.
+    const QString pageText = doc->toPlainText();
+    setSearch(field, kLateWord);
+    controller->waitForSearch();
+    const QRegularExpression late = floorExpression(kLateWord);
+    const std::vector<Timing> next = measureInterleaved(
+        samples, {
+                     {{}, [&] { g_findSink = g_findSink + late.match(pageText).capturedStart(); }},
+                     {[&] { putCaret(fs, 0); }, [&] { controller->findNext(); }},
+                 });
+    figures.findNextFloor = next[0];
+    figures.findNext = next[1];
+
+    const QRegularExpression frequent = floorExpression(kFrequentWord);
+    qint64 matches = 0;
+    const std::vector<Timing> count = measureInterleaved(
+        samples, {
+                     {{},
+                      [&] {
+                          matches = 0;
+                          for (auto it = frequent.globalMatch(pageText); it.hasNext(); it.next())
+                              ++matches;
+                      }},
+                     {[&] { putCaret(fs, 0); },
+                      [&] {
+                          setSearch(field, kFrequentWord);
+                          controller->waitForSearch();
+                      }},
+                 });
+    figures.countFloor = count[0];
+    figures.countAll = count[1];
+    figures.frequentMatches = matches;
+    if (!controller->countKnown())
+        std::fprintf(stderr, "mh_bench: the count of %s did not arrive\n",
+                     qPrintable(kFrequentWord));
+
+    // Replace all; each sample's change is undone before the next one, untimed.
+    replace->setText(QStringLiteral("支社"));
+    const QString original = doc->toPlainText();
+    bool changed = false;
+    const auto undoAndSearch = [&] {
+        if (std::exchange(changed, false))
+            doc->undo();
+        setSearch(field, kFrequentWord);
+        controller->waitForSearch();
+    };
+    const std::vector<Timing> replaced =
+        measureInterleaved(samples, {
+                                        {undoAndSearch,
+                                         [&] {
+                                             QString text = doc->toPlainText();
+                                             text.replace(frequent, QStringLiteral("支社"));
+                                             QTextCursor cursor(doc);
+                                             cursor.beginEditBlock();
+                                             cursor.select(QTextCursor::Document);
+                                             cursor.insertText(text);
+                                             cursor.endEditBlock();
+                                             changed = true;
+                                         }},
+                                        {undoAndSearch,
+                                         [&] {
+                                             replaceAll->click();
+                                             controller->waitForSearch();
+                                             changed = true;
+                                         }},
+                                    });
+    undoAndSearch();
+    figures.replaceAllFloor = replaced[0];
+    figures.replaceAll = replaced[1];
+    if (doc->toPlainText() != original)
+        std::fprintf(stderr, "mh_bench: one undo did not restore the page after replace all\n");
+
+    // A key typed in the page with the matches highlighted.
+    setSearch(field, kFrequentWord);
+    controller->waitForSearch();
+    fs->setFocus();
+    putCaret(fs, doc->characterCount() / 2);
+    settle();
+    figures.typedWithBar =
+        measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
+
+    // Typing the search text into the field: how long each key and each
+    // event after it holds the window's thread while the copy, the search and
+    // the count go on, and how long until the first match is selected. The
+    // first round starts right after the edits above, with no copy of the
+    // page yet; the later ones with the copy.
+    double longest = 0;
+    double firstMatch = -1; // stays so when the page holds no match
+    const QString word = QStringLiteral("名古屋");
+    for (int round = 0; round < 3; ++round) {
+        setSearch(field, QString());
+        putCaret(fs, doc->characterCount() / 3);
+        settle();
+        field->setFocus();
+        for (const QChar c : word) {
+            const auto selection = [fs] {
+                const QTextCursor cursor = fs->textCursor();
+                return std::make_pair(cursor.selectionStart(), cursor.selectionEnd());
+            };
+            const auto before = selection();
+            QElapsedTimer key;
+            key.start();
+            sendKey(field, Qt::Key_unknown, QString(c));
+            longest = qMax(longest, double(key.nsecsElapsed()) / 1e6);
+            bool selected = false;
+            // The events that follow the key, until its search is counted.
+            while (key.elapsed() < 10000) {
+                if (!selected && selection() != before) {
+                    selected = true;
+                    if (c == word.front())
+                        firstMatch = qMax(firstMatch, double(key.nsecsElapsed()) / 1e6);
+                }
+                if (controller->countKnown())
+                    break;
+                QElapsedTimer step;
+                step.start();
+                QApplication::processEvents(QEventLoop::AllEvents);
+                longest = qMax(longest, double(step.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+    figures.searchFieldStallMs = longest;
+    figures.firstMatchMs = firstMatch;
+
+    bar->setOptions({});
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &escape);
+    settle();
+}
+
+} // namespace bench

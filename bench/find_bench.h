@@ -1,0 +1,20 @@
+#pragma once
+
+#include "editor_bench.h"
+
+namespace mh
+{
+class main;
+}
+
+namespace bench
+{
+
+// Find and replace on the page open in the window, each beside its floor:
+// find next to a match near the end, counting a frequent word, replace all
+// as one undo step, a key typed in the page with the bar open, and typing in
+// the search field (the longest stall of the window's thread and the time to
+// the first match).
+void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures);
+
+} // namespace bench

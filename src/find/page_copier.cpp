@@ -1,0 +1,70 @@
+#include "find/page_copier.h"
+
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+namespace mh
+{
+
+namespace
+{
+// The longest one slice holds the window's thread.
+constexpr qint64 kSliceNs = 4 * 1000 * 1000;
+} // namespace
+
+PageCopier::PageCopier(QTextDocument* document, QObject* parent)
+    : QObject(parent), m_document(document)
+{
+    m_next.setSingleShot(true);
+    m_next.setInterval(0);
+    connect(&m_next, &QTimer::timeout, this, [this] { copySlice(false); });
+}
+
+void PageCopier::start()
+{
+    m_text.clear();
+    m_text.reserve(m_document->characterCount());
+    m_block = m_document->firstBlock();
+    m_wellFormed = true;
+    m_next.start();
+}
+
+void PageCopier::cancel()
+{
+    m_next.stop();
+    m_block = QTextBlock();
+    m_text = QString();
+}
+
+void PageCopier::finishNow()
+{
+    if (isRunning())
+        copySlice(true);
+}
+
+void PageCopier::copySlice(bool untilDone)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int lines = 0;
+    while (m_block.isValid()) {
+        const QString line = m_block.text();
+        // Checked line by line here, so the finished copy needs no pass of its own.
+        m_wellFormed = m_wellFormed && QStringView(line).isValidUtf16();
+        m_text += line;
+        m_block = m_block.next();
+        if (m_block.isValid())
+            m_text += QLatin1Char('\n');
+        // The clock is read every few lines only.
+        if (!untilDone && ++lines % 64 == 0 && clock.nsecsElapsed() > kSliceNs) {
+            m_next.start();
+            return;
+        }
+    }
+    m_next.stop();
+    auto page = std::make_shared<const FoldedText>(std::exchange(m_text, QString()), FoldOptions{},
+                                                   m_wellFormed);
+    emit copied(std::move(page));
+}
+
+} // namespace mh

@@ -1,0 +1,27 @@
+#include "find/page_snapshot.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace mh
+{
+
+QString searchablePage(const QTextDocument& document)
+{
+    // One character for one: the replace works in place.
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+QString searchableRange(const QTextDocument& document, int start, int end)
+{
+    QTextCursor cursor(const_cast<QTextDocument*>(&document));
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace mh
