@@ -3,6 +3,7 @@
 #include "app/default_page.h"
 #include "app/image_caption.h"
 #include "app/menu_layout.h"
+#include "app/page_recovery.h"
 #include "app/product.h"
 #include "app/tool_bar_surface.h"
 #include "app/version.h"
@@ -81,6 +82,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     bindFileCommands(m_bindings, *m_document, m_actions);
     bindEditCommands(m_bindings, *m_document, buttonOf(Command::Cut), buttonOf(Command::Copy));
     bindInsertCommands(m_bindings, *m_document, paintImageCaption);
+    m_recovery = new PageRecovery(*m_document);
 
     resize(twips(7455), twips(4875));
     // Load: the caret before the first character.
@@ -298,6 +300,7 @@ void main::closeEvent(QCloseEvent* event)
     }
     if (m_version)
         m_version->close();
+    m_recovery->pageDropped();
     event->accept();
 }
 

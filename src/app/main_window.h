@@ -20,6 +20,7 @@ namespace mh
 
 class Document;
 class FreeSpace;
+class PageRecovery;
 class ToolBarSurface;
 class version;
 
@@ -36,6 +37,7 @@ public:
     Document& document() const { return *m_document; }
     FreeSpace* freeSpace() const { return m_freeSpace; }
     CommandBindings& bindings() { return m_bindings; }
+    PageRecovery& recovery() const { return *m_recovery; }
 
     // The current path of the page ("" for none).
     QString Tag() const;
@@ -94,6 +96,7 @@ private:
     QLabel* m_encodingPanel = nullptr;
     FreeSpace* m_freeSpace = nullptr;
     Document* m_document = nullptr;
+    PageRecovery* m_recovery = nullptr;
     CommandBindings m_bindings;
     CommandActions m_actions{};
     std::array<QToolButton*, kCommandCount> m_buttons{};

@@ -19,6 +19,7 @@ ALLOWED = {
     "commands": {"commands"} | SUBSYSTEM,
     "insert": {"insert"} | SUBSYSTEM,
     "caption": {"caption"} | SUBSYSTEM,
+    "recovery": {"recovery"} | SUBSYSTEM,
     "commondialog": {"commondialog", "toolkit"},
     "app": None,
 }
