@@ -75,6 +75,7 @@ private slots:
     void replaysToTheDocument_data();
     void replaysToTheDocument();
     void openingWritesNoCopyOfThePage();
+    void fileChangedBeforeTheFirstEdit();
     void tornLastRecord_data();
     void tornLastRecord();
     void checksumErrorMidFile();
@@ -135,7 +136,10 @@ void tst_recovery_journal::replaysToTheDocument()
     Journal journal(&document, folder.path());
     JournalHeader header;
     header.path = fromFile ? QStringLiteral("/somewhere/page.htm") : QString();
-    fromFile ? journal.startFromFile(header) : journal.startUntitled(header);
+    if (fromFile)
+        journal.startFromFile(header, [began] { return std::optional<QString>(began); });
+    else
+        journal.startUntitled(header);
     for (const Edit& edit : edits) {
         apply(document, edit);
         // Some edits are written on their own, some together.
@@ -163,10 +167,15 @@ void tst_recovery_journal::openingWritesNoCopyOfThePage()
     Journal journal(&document, folder.path());
     JournalHeader header;
     header.path = QStringLiteral("/somewhere/page.htm");
-    journal.startFromFile(header);
+    int reads = 0;
+    journal.startFromFile(header, [&reads] {
+        ++reads;
+        return std::optional<QString>(QString(1024 * 1024, QLatin1Char('p')));
+    });
     journal.writeNow();
     QVERIFY(QFileInfo(journal.path()).size() < 1024);
     QVERIFY(!readBack(journal.path()).hasEdits());
+    QCOMPARE(reads, 0);
 
     apply(document, {10, 0, QStringLiteral("typed")});
     journal.writeNow();
@@ -175,6 +184,25 @@ void tst_recovery_journal::openingWritesNoCopyOfThePage()
     QCOMPARE(read.base->size(), 1024 * 1024);
     QCOMPARE(replay(read).text, document.toRawText());
     QCOMPARE(replay(read).lastChange, 15);
+    QCOMPARE(reads, 1);
+}
+
+void tst_recovery_journal::fileChangedBeforeTheFirstEdit()
+{
+    // The file no longer holds the page: the page is written whole instead.
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(QStringLiteral("page\nof a file"));
+    Journal journal(&document, folder.path());
+    journal.startFromFile({}, [] { return std::optional<QString>(); });
+    apply(document, {4, 0, QStringLiteral(" one")});
+    journal.writeNow();
+    QTRY_VERIFY(readBack(journal.path()).current.has_value());
+    apply(document, {0, 1, QStringLiteral("P")});
+    journal.writeNow();
+    const ParsedJournal read = readBack(journal.path());
+    QVERIFY(!read.base.has_value());
+    QCOMPARE(replay(read).text, document.toRawText());
 }
 
 void tst_recovery_journal::tornLastRecord_data()

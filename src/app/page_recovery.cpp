@@ -12,6 +12,7 @@
 #include "toolkit/message_box.h"
 #include "toolkit/user_folders.h"
 
+#include <QCryptographicHash>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -73,7 +74,16 @@ void PageRecovery::pageMatchesFile(const QString& path, const QByteArray& hash, 
     header.path = path;
     header.fileHash = hash;
     header.fileSize = size;
-    m_journal->startFromFile(header);
+    m_journal->startFromFile(header, [path, hash]() -> std::optional<QString> {
+        const FileContents contents = readWholeFile(path);
+        if (contents.failure ||
+            QCryptographicHash::hash(contents.bytes, QCryptographicHash::Sha256) != hash)
+            return std::nullopt;
+        const DecodedDocument decoded = decodeDocument(contents.bytes);
+        if (decoded.error)
+            return std::nullopt;
+        return FreeSpace::toRawText(decoded.text);
+    });
     if (origin == DiskWatch::Origin::Read && !m_startPending) {
         // Asked once the opening is over, so the page and its status are shown.
         QTimer::singleShot(0, this, [this, path] { ask(path); });

@@ -56,6 +56,10 @@ public:
     // paragraph break, so text without a line separator (U+2028) comes back as
     // it is, without a copy.
     static QString toDocumentText(const QString& text);
+    // What the document's own text (QTextDocument::toRawText) is after
+    // setText(text), built without a document: every break, CR LF, CR, LF,
+    // U+2028 or U+2029, becomes one U+2029.
+    static QString toRawText(const QString& text);
 
     // HTML colouring, on by default. Pages longer than kHighlightLimit
     // characters are shown plain, so large pages stay as fast as plain text.

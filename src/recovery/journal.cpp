@@ -58,7 +58,8 @@ void Journal::begin(JournalHeader header)
                                          .arg(++m_serial));
     m_recording = true;
     m_snapshotDue = false;
-    m_heldBase.reset();
+    m_readBase = nullptr;
+    ++m_generation;
     m_recordBytes = 0;
     m_revision = m_document ? m_document->revision() : -1;
     m_worker->post([path = m_path, record = encodeHeader(header)](JournalFile& file) {
@@ -66,11 +67,10 @@ void Journal::begin(JournalHeader header)
     });
 }
 
-void Journal::startFromFile(const JournalHeader& header)
+void Journal::startFromFile(const JournalHeader& header, BaseReader readBase)
 {
     begin(header);
-    if (m_document)
-        m_heldBase = m_document->toRawText();
+    m_readBase = std::move(readBase);
 }
 
 void Journal::startUntitled(const JournalHeader& header)
@@ -99,7 +99,7 @@ void Journal::recordFormat(const PageFormat& format)
 void Journal::discard()
 {
     m_snapshotDue = false;
-    m_heldBase.reset();
+    m_readBase = nullptr;
     if (!m_recording)
         return;
     m_recording = false;
@@ -122,10 +122,6 @@ void Journal::contentsChanged(int position, int removed, int added)
     if (removed == added && revision == m_revision)
         return;
     m_revision = revision;
-    if (m_heldBase) {
-        m_worker->post(appendSnapshot(SnapshotKind::Base, std::move(*m_heldBase)));
-        m_heldBase.reset();
-    }
     if (m_snapshotDue)
         return;
     if (added > kLargeChange) {
@@ -136,6 +132,7 @@ void Journal::contentsChanged(int position, int removed, int added)
         QTimer::singleShot(0, this, &Journal::writeSnapshot);
         return;
     }
+    writeBase();
     // The change's counts may include the paragraph end the document always
     // keeps; the text taken stops before it.
     const int end = qMin(position + added, m_document->characterCount() - 1);
@@ -148,10 +145,36 @@ void Journal::contentsChanged(int position, int removed, int added)
     compactIfLarge();
 }
 
+void Journal::writeBase()
+{
+    if (!m_readBase)
+        return;
+    BaseReader read = std::move(m_readBase);
+    m_readBase = nullptr;
+    const int generation = m_generation;
+    m_worker->post([this, read = std::move(read), generation](JournalFile& file) {
+        if (const std::optional<QString> base = read()) {
+            file.append(encodeSnapshot(SnapshotKind::Base, *base), true);
+            return;
+        }
+        // The file changed since: the page itself is written instead.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation != m_generation)
+                    return;
+                m_snapshotDue = true;
+                writeSnapshot();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void Journal::writeSnapshot()
 {
     if (!m_snapshotDue || !m_recording || !m_document)
         return;
+    writeBase();
     m_snapshotDue = false;
     m_recordBytes = 0;
     m_worker->post(appendSnapshot(SnapshotKind::Current, m_document->toRawText()));
@@ -173,7 +196,7 @@ void Journal::compactIfLarge()
 void Journal::failed(int error)
 {
     m_recording = false;
-    m_heldBase.reset();
+    m_readBase = nullptr;
     if (m_failureTold)
         return;
     m_failureTold = true;

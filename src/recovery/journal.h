@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,10 +31,15 @@ public:
     Journal(QTextDocument* document, const QString& folder, QObject* parent = nullptr);
     ~Journal() override;
 
+    // Reads the page as its file holds it, in the document's own terms, or
+    // nothing when the file no longer holds what the header says. Called on
+    // the worker thread.
+    using BaseReader = std::function<std::optional<QString>()>;
     // The page matches its file (just read or written): the journal holds
     // only the header until the page changes, so opening a page writes no
-    // copy of it.
-    void startFromFile(const JournalHeader& header);
+    // copy of it and keeps none in memory. At the first change the worker
+    // reads the file for the base; when it cannot, the page is written whole.
+    void startFromFile(const JournalHeader& header, BaseReader readBase);
     // A page of no file, or one that already differs from its file: its text
     // is written at once.
     void startUntitled(const JournalHeader& header);
@@ -62,6 +68,7 @@ signals:
 private:
     void begin(JournalHeader header);
     void contentsChanged(int position, int removed, int added);
+    void writeBase();
     void writeSnapshot();
     void compactIfLarge();
     void failed(int error);
@@ -73,8 +80,9 @@ private:
     bool m_recording = false;
     bool m_failureTold = false;
     int m_revision = -1;
-    // The file's text, kept until the first change writes it as the base.
-    std::optional<QString> m_heldBase;
+    // Reads the file's text for the base, until the first change.
+    BaseReader m_readBase;
+    int m_generation = 0;
     bool m_snapshotDue = false;
     qint64 m_recordBytes = 0; // handed over since the last snapshot
     int m_serial = 0;
