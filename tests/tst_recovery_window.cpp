@@ -242,6 +242,7 @@ void tst_recovery_window::journalFollowsThePage()
     auto window = std::make_unique<WindowFixture>();
     Journal* journal = window->window().recovery().journal();
     const QString untitled = journal->path();
+    journal->writeNow();
     QVERIFY(QFile::exists(untitled));
 
     // Opening starts a new journal; the old one goes.
