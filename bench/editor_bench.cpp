@@ -8,17 +8,24 @@
 
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "app/page_recovery.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "recovery/journal.h"
+#include "recovery/journal_records.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/forms.h"
 #include "toolkit/message_box.h"
+#include "toolkit/user_folders.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -77,6 +84,48 @@ void selectWordsToWrap(mh::FreeSpace& fs)
     fs.setTextCursor(cursor);
 }
 
+// Bytes this process has handed to write() so far (all its threads).
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A journal such as an editor killed after kJournaledEdits edits would leave
+// of the page: typing and deleting in a few places, as a person edits.
+void leaveJournalOf(const QString& folder, const QString& path, const QString& text)
+{
+    using namespace mh::recovery;
+    JournalHeader header;
+    header.path = path;
+    header.processId = 0x7ffffff0;
+    QByteArray bytes =
+        journalMagic() + encodeHeader(header) + encodeSnapshot(SnapshotKind::Base, text);
+    qint64 length = text.size();
+    qint64 caret = length / 3;
+    for (int i = 0; i < kJournaledEdits; ++i) {
+        if (i % 500 == 0)
+            caret = (caret + length / 7) % qMax<qint64>(1, length);
+        if (i % 10 == 9 && caret > 0) {
+            bytes += encodeChange(--caret, 1, QString());
+            --length;
+        } else {
+            bytes += encodeChange(caret++, 0, QStringLiteral("あ"));
+            ++length;
+        }
+    }
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("bench.journal")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "mh_bench: cannot write the journal\n");
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     QFile first(a);
@@ -125,6 +174,7 @@ PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats
     measureSave(path, repeats, figures);
     if (withSaveParts)
         figures.saveParts = measureSaveParts(path, repeats);
+    measureJournal(path, repeats, figures);
     measureWholeText(repeats, figures);
     measureMouse(repeats, figures);
     // The bare edit has served; the commands run on the editor alone.
@@ -271,6 +321,13 @@ void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
     };
     figures.typedCharacter =
         measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
+    // The same key with the journal off.
+    if (mh::recovery::Journal* journal = window->recovery().journal()) {
+        journal->writeNow();
+        journal->discard();
+    }
+    figures.typedCharacterJournalOff =
+        measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
     figures.enter =
         measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_Return, QStringLiteral("\r")); }});
     figures.directInsertion = measure(repeats.command, {{}, command(mh::Command::HorizontalRule)});
@@ -328,6 +385,37 @@ void EditorBench::measureQueries(const Repeats& repeats, PageFigures& figures)
         cursor.setPosition(qMin(endQt, at + kShortSelection), QTextCursor::KeepAnchor);
         fs->setTextCursor(cursor);
     });
+    settle();
+}
+
+void EditorBench::measureJournal(const QString& path, const Repeats& repeats, PageFigures& figures)
+{
+    using namespace mh::toolkit;
+    mh::recovery::Journal* journal = m_window->recovery().journal();
+    if (!journal)
+        return;
+    // What an open writes: the journal's header, never the page.
+    m_chosenPath = path;
+    settle();
+    journal->writeNow();
+    const qint64 before = bytesWritten();
+    m_window->FileOpen();
+    settle();
+    journal->writeNow();
+    figures.openWrittenBytes = bytesWritten() - before;
+
+    // A restore of the page from kJournaledEdits edits, answered with
+    // 復元する: find, replay, and the page in the editing area.
+    const QString folder = stateFolder(QStringLiteral("recovery"));
+    const QString text = m_window->freeSpace()->document()->toRawText();
+    setModalHook([](QDialog* form) {
+        if (auto* restore = form->findChild<QPushButton*>(QStringLiteral("cmdRestore")))
+            restore->click();
+    });
+    figures.restore = measure(repeats.wholePage, {[&] { leaveJournalOf(folder, path, text); },
+                                                  [this] { m_window->recovery().ask(); }});
+    setModalHook([](QDialog*) {});
+    m_window->FileOpen();
     settle();
 }
 

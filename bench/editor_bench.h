@@ -16,6 +16,9 @@ class main;
 namespace bench
 {
 
+// Edits in the journal a restore replays.
+constexpr int kJournaledEdits = 10000;
+
 // How often each measure runs on one page.
 struct Repeats {
     int wholePage; // open, save and the whole-text commands
@@ -50,6 +53,12 @@ struct PageFigures {
     qint64 frequentMatches = 0;
     double searchFieldStallMs = 0; // the longest the window's thread was held per key
     double firstMatchMs = -1;      // from the first key to the first match selected; -1: none
+    // The recovery journal: a key with it on (typedCharacter) and off, the
+    // bytes an open makes the process write, and a restore of the page from
+    // a journal of kJournaledEdits edits.
+    Timing typedCharacterJournalOff;
+    qint64 openWrittenBytes = -1;
+    Timing restore;
     std::optional<SaveParts> saveParts;
 };
 
@@ -75,6 +84,7 @@ private:
     void measureMouse(const Repeats& repeats, PageFigures& figures);
     void measureCommands(const Repeats& repeats, PageFigures& figures);
     void measureQueries(const Repeats& repeats, PageFigures& figures);
+    void measureJournal(const QString& path, const Repeats& repeats, PageFigures& figures);
 
     std::unique_ptr<mh::main> m_window;
     std::unique_ptr<QPlainTextEdit> m_floorEdit;

@@ -94,6 +94,12 @@ const QList<FloorMeasure>& floorMeasures()
         {"Click (press and release)", "the same click on the bare edit",
          [](const PageFigures& f) { return f.click; },
          [](const PageFigures& f) { return f.clickFloor; }, 0},
+        {"Typed character, recovery journal on", "the same key, journal off",
+         [](const PageFigures& f) { return f.typedCharacter; },
+         [](const PageFigures& f) { return f.typedCharacterJournalOff; }, 1.2},
+        {"Restore from a journal of 10 000 edits", "Open (FileOpen) of the same page",
+         [](const PageFigures& f) { return f.restore; },
+         [](const PageFigures& f) { return f.open; }, 2.0},
         {"setSelStart + setSelLength across the page", "two setTextCursor, same jump",
          [](const PageFigures& f) { return f.selectionJump; },
          [](const PageFigures& f) { return f.selectionJumpFloor; }, 0},
@@ -119,6 +125,8 @@ const QList<FlatMeasure>& flatMeasures()
         {"Typed character (caret mid-page)", [](const PageFigures& f) { return f.typedCharacter; }},
         {"Typed character, find bar open, matches highlighted",
          [](const PageFigures& f) { return f.typedWithBar; }},
+        {"Typed character, recovery journal off",
+         [](const PageFigures& f) { return f.typedCharacterJournalOff; }, 0},
         {"Enter (\\<BR\\> and a break)", [](const PageFigures& f) { return f.enter; }},
         {"Direct insertion (\\<HR\\>)", [](const PageFigures& f) { return f.directInsertion; }},
         {"Wrap 10 characters in \\<B\\>", [](const PageFigures& f) { return f.wrap; }},
@@ -247,6 +255,11 @@ QString markdownReport(const QList<PageResult>& results)
             out += QStringLiteral("| %1 | %2 |\n")
                        .arg(QString::fromUtf8(name), duration(timing.median));
     }
+    out += QStringLiteral("\n| Page | Bytes the process writes for an open (recovery journal) "
+                          "|\n|---|---|\n");
+    for (const PageResult& r : results)
+        out +=
+            QStringLiteral("| %1 | %2 |\n").arg(sizeName(r.bytes)).arg(r.figures.openWrittenBytes);
     return out;
 }
 

@@ -69,13 +69,15 @@ private slots:
         Unprivileged::hand(m_dir.path(), 0755);
     }
     // A state folder of its own for each test, which the user a test acts
-    // as may write to.
+    // as may write to; its markhollow folder too, since the window (made
+    // before the test changes user) puts its recovery journal there.
     void init()
     {
         static int count = 0;
         m_state = m_dir.filePath(QStringLiteral("state%1").arg(++count));
-        QVERIFY(QDir().mkdir(m_state));
+        QVERIFY(QDir().mkpath(m_state + QStringLiteral("/markhollow")));
         Unprivileged::hand(m_state, 0755);
+        Unprivileged::hand(m_state + QStringLiteral("/markhollow"), 0755);
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_state));
     }
     void cleanupTestCase() { qputenv("XDG_STATE_HOME", m_oldState); }

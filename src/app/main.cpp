@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/opening.h"
+#include "app/page_recovery.h"
 #include "app/product.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ int main(int argc, char* argv[])
         auto* window = new mh::main;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
+        window->recovery().askAtStart();
         if (!file.isEmpty())
             mh::openCommandLineFile(*window, file);
     });

@@ -3,6 +3,7 @@
 #include "app/default_page.h"
 #include "app/image_caption.h"
 #include "app/menu_layout.h"
+#include "app/page_recovery.h"
 #include "app/product.h"
 #include "app/tool_bar_surface.h"
 #include "app/version.h"
@@ -88,6 +89,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_findController = new FindController(m_freeSpace, m_findBar);
     connect(m_findBar, &FindBar::shownChanged, this, &main::applyLayout);
     bindFindCommands(m_bindings, *m_findController, *m_freeSpace);
+    m_recovery = new PageRecovery(*m_document);
 
     resize(twips(7455), twips(4875));
     // Load: the caret before the first character.
@@ -311,6 +313,7 @@ void main::closeEvent(QCloseEvent* event)
     }
     if (m_version)
         m_version->close();
+    m_recovery->pageDropped();
     event->accept();
 }
 

@@ -22,6 +22,7 @@ class Document;
 class FindBar;
 class FindController;
 class FreeSpace;
+class PageRecovery;
 class ToolBarSurface;
 class version;
 
@@ -40,6 +41,7 @@ public:
     CommandBindings& bindings() { return m_bindings; }
     FindBar* findBar() const { return m_findBar; }
     FindController* findController() const { return m_findController; }
+    PageRecovery& recovery() const { return *m_recovery; }
 
     // The current path of the page ("" for none).
     QString Tag() const;
@@ -101,6 +103,7 @@ private:
     FindBar* m_findBar = nullptr;
     FindController* m_findController = nullptr;
     Document* m_document = nullptr;
+    PageRecovery* m_recovery = nullptr;
     CommandBindings m_bindings;
     CommandActions m_actions{};
     std::array<QToolButton*, kCommandCount> m_buttons{};

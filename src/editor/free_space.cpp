@@ -99,6 +99,21 @@ QString FreeSpace::toDocumentText(const QString& text)
     return result;
 }
 
+QString FreeSpace::toRawText(const QString& text)
+{
+    QString raw;
+    raw.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue;
+        const bool lineBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+                               c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        raw += lineBreak ? QChar(QChar::ParagraphSeparator) : c;
+    }
+    return raw;
+}
+
 QString FreeSpace::documentForm(const QString& text)
 {
     QString converted = toDocumentText(text);

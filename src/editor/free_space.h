@@ -62,6 +62,10 @@ public:
     // it is, without a copy. U+FDD0 and U+FDD1 become their placeholders
     // (editor/held_characters.h).
     static QString toDocumentText(const QString& text);
+    // What the document's own text (QTextDocument::toRawText) is after
+    // setText(text), built without a document: every break, CR LF, CR, LF,
+    // U+2028 or U+2029, becomes one U+2029.
+    static QString toRawText(const QString& text);
 
     // The page keeps U+2028, U+2029, U+FDD0 and U+FDD1 of a file or a paste
     // as placeholders, shown as a box of this colour with the character's

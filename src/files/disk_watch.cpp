@@ -29,16 +29,24 @@ DiskWatch::DiskWatch(QObject* parent) : QObject(parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &DiskWatch::fileChanged);
 }
 
-void DiskWatch::remember(const QString& path, const QByteArray& bytes, const FileStamp& stamp)
+void DiskWatch::remember(const QString& path, const QByteArray& bytes, const FileStamp& stamp,
+                         Origin origin)
 {
-    forget();
+    clear();
     m_path = path;
     m_stamp = stamp;
     m_hash = hashOf(bytes);
     watch();
+    emit remembered(m_path, m_hash, bytes.size(), origin);
 }
 
 void DiskWatch::forget()
+{
+    clear();
+    emit forgotten();
+}
+
+void DiskWatch::clear()
 {
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());

@@ -25,7 +25,13 @@ public:
 
     explicit DiskWatch(QObject* parent);
 
-    void remember(const QString& path, const QByteArray& bytes, const FileStamp& stamp);
+    // How the page came to match its file.
+    enum class Origin {
+        Read,    // opened or reloaded
+        Written, // saved
+    };
+    void remember(const QString& path, const QByteArray& bytes, const FileStamp& stamp,
+                  Origin origin);
     // The page no longer belongs to a file.
     void forget();
     QString path() const { return m_path; }
@@ -39,7 +45,14 @@ public:
     // and its bytes only when the stamp differs or the watcher saw a change.
     State check(const QString& path);
 
+signals:
+    // The page now holds what its file holds: hash is its bytes' SHA-256.
+    void remembered(const QString& path, const QByteArray& hash, qint64 size, Origin origin);
+    // The page was made a page of no file.
+    void forgotten();
+
 private:
+    void clear();
     void fileChanged(const QString& path);
     void watch();
 

@@ -58,7 +58,8 @@ void adopt(Document& document, const QString& path, const ReadPage& page)
     document.setTag(path);
     // The assignment marked the page modified; it now matches its file.
     document.setKas(QString());
-    DiskWatch::of(document).remember(path, page.contents.bytes, page.contents.stamp);
+    DiskWatch::of(document).remember(path, page.contents.bytes, page.contents.stamp,
+                                     DiskWatch::Origin::Read);
 }
 
 // What the status bar says once the page is open: a file with more than one

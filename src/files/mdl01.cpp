@@ -65,7 +65,7 @@ bool WriteDocument(Document& document, const QString& path)
         toolkit::MsgBox(saveFailedMessage(path, *failure), toolkit::Critical);
         return false;
     }
-    DiskWatch::of(document).remember(path, encoded.bytes, written);
+    DiskWatch::of(document).remember(path, encoded.bytes, written, DiskWatch::Origin::Written);
     document.setKas(QString());
     return true;
 }

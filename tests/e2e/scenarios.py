@@ -333,7 +333,82 @@ def find_and_replace_by_keys(s, shots):
     s.wait_file("find.htm", page_bytes("dog Cat concat dog " + DEFAULT_PAGE))
 
 
+RECOVER = "^ページの復元$"
+
+
+def start_main_with(s, *args):
+    """start_main, with arguments for the program."""
+    started_with = s.start
+    s.start = lambda: started_with(*args)
+    try:
+        return start_main(s)
+    finally:
+        s.start = started_with
+
+
+def kill_after_the_journal(s):
+    """Waits out the journal's second, then kill -9."""
+    time.sleep(2.0)
+    s.app.kill()
+    s.app.wait()
+
+
+def killed_and_restored(s, shots):
+    """An opened page and an untitled page are typed into and the editor is
+    killed with SIGKILL each time; the next start asks once about every page
+    left, Enter restores the latest, the next start offers the other; saved,
+    each file holds the text as typed."""
+    opened = "<P>opened\r\n"
+    with open(s.path("page.htm"), "wb") as f:
+        f.write(opened.encode("cp932"))
+    window = start_main_with(s, "page.htm")
+    s.focus(window)
+    s.type("abc")
+    kill_after_the_journal(s)
+
+    # The next start asks about the opened page; later, and an untitled page.
+    start_main(s)
+    s.answer(s.wait_window(RECOVER), "Escape")
+    window = s.wait_window(MAIN)
+    s.focus(window)
+    s.type("xyz")
+    kill_after_the_journal(s)
+
+    # Both are listed; Enter restores the untitled page, typed into last.
+    start_main(s)
+    question = s.wait_window(RECOVER)
+    if shots:
+        s.screenshot(question, f"{shots}/recovery-question.png")
+    s.answer(question, "Return")
+    window = s.wait_window(MAIN)
+    save_as_through_the_dialog(s, window, "restored")
+    s.wait_file("restored.htm", page_bytes("xyz" + DEFAULT_PAGE))
+    s.focus(window)
+    s.key("alt+BackSpace")
+    if s.exit_code() != 0:
+        raise E2EError("the saved page did not close cleanly")
+
+    # The opened page comes back as its file's page: Ctrl+S writes it there.
+    start_main(s)
+    s.answer(s.wait_window(RECOVER), "Return")
+    window = s.wait_window(MAIN)
+    s.focus(window)
+    s.key("ctrl+s")
+    s.wait_file("page.htm", ("abc" + opened).encode("cp932"))
+    s.focus(window)
+    s.key("alt+BackSpace")
+    if s.exit_code() != 0:
+        raise E2EError("the saved page did not close cleanly")
+
+    # Nothing is left to ask about.
+    window = start_main(s)
+    time.sleep(1.0)
+    if s.windows(RECOVER):
+        raise E2EError("a restored page was asked about again")
+
+
 SCENARIOS = {
+    "killed_and_restored": killed_and_restored,
     "changed_on_disk_and_linked": changed_on_disk_and_linked,
     "start_typing_and_save_as": start_typing_and_save_as,
     "menus_by_access_keys": menus_by_access_keys,

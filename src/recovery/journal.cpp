@@ -1,0 +1,206 @@
+#include "recovery/journal.h"
+
+#include "recovery/journal_worker.h"
+#include "recovery/recovery_messages.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace mh::recovery
+{
+
+namespace
+{
+// Records may grow to twice the page before a compaction, and never less
+// than this, so a small page is not rewritten every few keys.
+constexpr qint64 kCompactionFloor = 256 * 1024;
+
+// Snapshots are encoded on the worker: the text is shared, not copied, on
+// the GUI thread.
+JournalWorker::Task appendSnapshot(SnapshotKind kind, QString text)
+{
+    return [kind, text = std::move(text)](JournalFile& file) {
+        file.append(encodeSnapshot(kind, text), kind == SnapshotKind::Base);
+    };
+}
+} // namespace
+
+Journal::Journal(QTextDocument* document, const QString& folder, QObject* parent)
+    : QObject(parent), m_document(document), m_folder(folder)
+{
+    m_worker = std::make_unique<JournalWorker>([this](int error) {
+        QMetaObject::invokeMethod(
+            this, [this, error] { failed(error); }, Qt::QueuedConnection);
+    });
+    connect(document, &QTextDocument::contentsChange, this, &Journal::contentsChanged);
+}
+
+Journal::~Journal()
+{
+    writeSnapshot();
+    // The worker writes what it holds, and leaves the file, synced, for the next start to find.
+    m_worker.reset();
+}
+
+void Journal::begin(JournalHeader header)
+{
+    if (m_recording)
+        discard();
+    header.processId = QCoreApplication::applicationPid();
+    header.started = QDateTime::currentDateTimeUtc();
+    m_path = QDir(m_folder).filePath(QStringLiteral("%1-%2-%3.journal")
+                                         .arg(header.processId)
+                                         .arg(QDateTime::currentMSecsSinceEpoch())
+                                         .arg(++m_serial));
+    m_recording = true;
+    m_snapshotDue = false;
+    m_readBase = nullptr;
+    ++m_generation;
+    m_recordBytes = 0;
+    m_revision = m_document ? m_document->revision() : -1;
+    m_worker->post([path = m_path, record = encodeHeader(header)](JournalFile& file) {
+        file.create(path, record);
+    });
+}
+
+void Journal::startFromFile(const JournalHeader& header, BaseReader readBase)
+{
+    begin(header);
+    m_readBase = std::move(readBase);
+}
+
+void Journal::startUntitled(const JournalHeader& header)
+{
+    begin(header);
+    if (m_document)
+        m_worker->post(appendSnapshot(SnapshotKind::Base, m_document->toRawText()));
+}
+
+void Journal::startRestored(const JournalHeader& header, const std::optional<QString>& base)
+{
+    begin(header);
+    if (base)
+        m_worker->post(appendSnapshot(SnapshotKind::Base, *base));
+    if (m_document)
+        m_worker->post(appendSnapshot(SnapshotKind::Current, m_document->toRawText()));
+}
+
+void Journal::recordFormat(const PageFormat& format)
+{
+    if (!m_recording)
+        return;
+    m_worker->appendRecords(encodeFormat(format));
+}
+
+void Journal::discard()
+{
+    m_snapshotDue = false;
+    m_readBase = nullptr;
+    if (!m_recording)
+        return;
+    m_recording = false;
+    m_worker->post([](JournalFile& file) { file.remove(); });
+}
+
+void Journal::writeNow()
+{
+    writeSnapshot();
+    m_worker->waitIdle();
+}
+
+void Journal::contentsChanged(int position, int removed, int added)
+{
+    if (!m_recording || !m_document)
+        return;
+    // The highlighter reports its colouring as a change of the same length;
+    // only an edit moves the document's revision.
+    const int revision = m_document->revision();
+    if (removed == added && revision == m_revision)
+        return;
+    m_revision = revision;
+    if (m_snapshotDue)
+        return;
+    if (added > kLargeChange) {
+        // The page as it stands once the work at hand is done, rather than a
+        // copy of the change: when that work was opening a page, the new
+        // journal has begun by then and nothing is written.
+        m_snapshotDue = true;
+        QTimer::singleShot(0, this, &Journal::writeSnapshot);
+        return;
+    }
+    writeBase();
+    // The change's counts may include the paragraph end the document always
+    // keeps; the text taken stops before it.
+    const int end = qMin(position + added, m_document->characterCount() - 1);
+    QTextCursor cursor(m_document);
+    cursor.setPosition(position);
+    cursor.setPosition(qMax(position, end), QTextCursor::KeepAnchor);
+    const QByteArray record = encodeChange(position, removed, cursor.selectedText());
+    m_recordBytes += record.size();
+    m_worker->appendRecords(record);
+    compactIfLarge();
+}
+
+void Journal::writeBase()
+{
+    if (!m_readBase)
+        return;
+    BaseReader read = std::move(m_readBase);
+    m_readBase = nullptr;
+    const int generation = m_generation;
+    m_worker->post([this, read = std::move(read), generation](JournalFile& file) {
+        if (const std::optional<QString> base = read()) {
+            file.append(encodeSnapshot(SnapshotKind::Base, *base), true);
+            return;
+        }
+        // The file changed since: the page itself is written instead.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation != m_generation)
+                    return;
+                m_snapshotDue = true;
+                writeSnapshot();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Journal::writeSnapshot()
+{
+    if (!m_snapshotDue || !m_recording || !m_document)
+        return;
+    writeBase();
+    m_snapshotDue = false;
+    m_recordBytes = 0;
+    m_worker->post(appendSnapshot(SnapshotKind::Current, m_document->toRawText()));
+}
+
+void Journal::compactIfLarge()
+{
+    if (!m_document)
+        return;
+    const qint64 pageBytes = qint64(m_document->characterCount()) * 2;
+    if (m_recordBytes <= qMax(2 * pageBytes, kCompactionFloor))
+        return;
+    m_recordBytes = 0;
+    m_worker->post([text = m_document->toRawText()](JournalFile& file) {
+        file.compact(encodeSnapshot(SnapshotKind::Current, text));
+    });
+}
+
+void Journal::failed(int error)
+{
+    m_recording = false;
+    m_readBase = nullptr;
+    if (m_failureTold)
+        return;
+    m_failureTold = true;
+    emit stopped(recordingStoppedMessage(error));
+}
+
+} // namespace mh::recovery

@@ -1,0 +1,433 @@
+// The journal without a window: what it writes replays to the document, a
+// journal cut short or damaged gives back what it can, a locked journal is
+// never taken, and a folder that refuses writes stops recording, once.
+#include "recovery/journal.h"
+#include "recovery/journal_file.h"
+#include "recovery/line_diff.h"
+#include "recovery/orphans.h"
+#include "recovery/recovery_messages.h"
+#include "recovery/replay.h"
+#include "support/journal_files.h"
+#include "support/test_files.h"
+#include "support/unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace mh::recovery;
+
+namespace
+{
+// An edit as the document is given it; removed -1 means Undo.
+struct Edit {
+    int position;
+    int removed;
+    QString inserted;
+};
+
+void apply(QTextDocument& document, const Edit& edit)
+{
+    if (edit.removed < 0) {
+        document.undo();
+        return;
+    }
+    QTextCursor cursor(&document);
+    cursor.setPosition(edit.position);
+    cursor.setPosition(edit.position + edit.removed, QTextCursor::KeepAnchor);
+    cursor.insertText(edit.inserted);
+}
+
+// A document as an editing area has one: with its plain-text layout, without
+// which no change is reported.
+struct PlainDocument : QTextDocument {
+    PlainDocument() { setDocumentLayout(new QPlainTextDocumentLayout(this)); }
+};
+
+ParsedJournal readBack(const QString& path)
+{
+    return parseJournal(contentsOf(path));
+}
+
+QString tenMegabytes()
+{
+    QString text;
+    const QString line = QStringLiteral("<td>表の中身 \U0001F600</td>\n");
+    while (text.size() < 10 * 1024 * 1024)
+        text += line;
+    return text;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Edit>)
+
+class tst_recovery_journal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void replaysToTheDocument_data();
+    void replaysToTheDocument();
+    void openingWritesNoCopyOfThePage();
+    void fileChangedBeforeTheFirstEdit();
+    void tornLastRecord_data();
+    void tornLastRecord();
+    void checksumErrorMidFile();
+    void damagedBeyondUseIsKeptAside();
+    void lockedJournalsAreNeverTaken();
+    void compactionKeepsTheJournalSmall();
+    void colouringIsNoChange();
+    void formatChangeIsRecorded();
+    void unwritableFolderStopsRecordingOnce();
+    void stoppedMessages_data();
+    void stoppedMessages();
+    void changedLinesAreMarked();
+};
+
+void tst_recovery_journal::replaysToTheDocument_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QList<Edit>>("edits");
+    const QList<std::tuple<const char*, QString, QList<Edit>>> rows = {
+        {"insert",
+         QStringLiteral("abc"),
+         {{1, 0, QStringLiteral("X")}, {4, 0, QStringLiteral("end")}}},
+        {"delete", QStringLiteral("abcdef"), {{2, 3, QString()}, {0, 1, QString()}}},
+        {"replace", QStringLiteral("abcdef"), {{1, 4, QStringLiteral("xyz")}}},
+        {"replace as long",
+         QStringLiteral("abcdef"),
+         {{1, 3, QStringLiteral("xyz")}, {2, 3, QStringLiteral("123")}}},
+        {"line breaks",
+         QStringLiteral("a\r\nb"),
+         {{1, 0, QStringLiteral("1\r\n2")}, {0, 0, QStringLiteral("\n")}, {2, 3, QString()}}},
+        {"outside the BMP",
+         QStringLiteral("x\U0001F600y"),
+         {{1, 2, QStringLiteral("\U0002000B\U0002000B")}, {0, 0, QStringLiteral("\U0001F4A9")}}},
+        {"whole text replaced",
+         QStringLiteral("old\npage"),
+         {{0, 8, QStringLiteral("new\r\npage")}}},
+        {"undo", QStringLiteral("abc"), {{3, 0, QStringLiteral("def")}, {0, -1, QString()}}},
+        {"10 MB paste",
+         QStringLiteral("start"),
+         {{5, 0, tenMegabytes()}, {0, 2, QStringLiteral("S")}}},
+    };
+    for (const auto& [name, start, edits] : rows) {
+        QTest::addRow("%s, untitled", name) << false << start << edits;
+        QTest::addRow("%s, with a file", name) << true << start << edits;
+    }
+}
+
+void tst_recovery_journal::replaysToTheDocument()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(QString, start);
+    QFETCH(QList<Edit>, edits);
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(start);
+    const QString began = document.toRawText();
+    Journal journal(&document, folder.path());
+    JournalHeader header;
+    header.path = fromFile ? QStringLiteral("/somewhere/page.htm") : QString();
+    if (fromFile)
+        journal.startFromFile(header, [began] { return std::optional<QString>(began); });
+    else
+        journal.startUntitled(header);
+    for (const Edit& edit : edits) {
+        apply(document, edit);
+        // Some edits are written on their own, some together.
+        if (edit.position % 2 == 0)
+            journal.writeNow();
+    }
+    journal.writeNow();
+
+    const ParsedJournal read = readBack(journal.path());
+    QVERIFY(read.readable);
+    QCOMPARE(read.end, JournalEnd::Whole);
+    QCOMPARE(read.header.path, header.path);
+    QVERIFY(read.base.has_value());
+    QCOMPARE(*read.base, began);
+    const Replayed replayed = replay(read);
+    QCOMPARE(replayed.text.size(), document.toRawText().size());
+    QCOMPARE(replayed.text, document.toRawText());
+}
+
+void tst_recovery_journal::openingWritesNoCopyOfThePage()
+{
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(QString(1024 * 1024, QLatin1Char('p')));
+    Journal journal(&document, folder.path());
+    JournalHeader header;
+    header.path = QStringLiteral("/somewhere/page.htm");
+    int reads = 0;
+    journal.startFromFile(header, [&reads] {
+        ++reads;
+        return std::optional<QString>(QString(1024 * 1024, QLatin1Char('p')));
+    });
+    journal.writeNow();
+    QVERIFY(QFileInfo(journal.path()).size() < 1024);
+    QVERIFY(!readBack(journal.path()).hasEdits());
+    QCOMPARE(reads, 0);
+
+    apply(document, {10, 0, QStringLiteral("typed")});
+    journal.writeNow();
+    const ParsedJournal read = readBack(journal.path());
+    QVERIFY(read.base.has_value());
+    QCOMPARE(read.base->size(), 1024 * 1024);
+    QCOMPARE(replay(read).text, document.toRawText());
+    QCOMPARE(replay(read).lastChange, 15);
+    QCOMPARE(reads, 1);
+}
+
+void tst_recovery_journal::fileChangedBeforeTheFirstEdit()
+{
+    // The file no longer holds the page: the page is written whole instead.
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(QStringLiteral("page\nof a file"));
+    Journal journal(&document, folder.path());
+    journal.startFromFile({}, [] { return std::optional<QString>(); });
+    apply(document, {4, 0, QStringLiteral(" one")});
+    journal.writeNow();
+    QTRY_VERIFY(readBack(journal.path()).current.has_value());
+    apply(document, {0, 1, QStringLiteral("P")});
+    journal.writeNow();
+    const ParsedJournal read = readBack(journal.path());
+    QVERIFY(!read.base.has_value());
+    QCOMPARE(replay(read).text, document.toRawText());
+}
+
+void tst_recovery_journal::tornLastRecord_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::newRow("in the length") << 2;
+    QTest::newRow("in the checksum") << 6;
+    QTest::newRow("in the text") << 9;
+    QTest::newRow("all but a byte") << -1;
+}
+
+void tst_recovery_journal::tornLastRecord()
+{
+    QFETCH(int, cut);
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(QStringLiteral("page"));
+    Journal journal(&document, folder.path());
+    journal.startUntitled({});
+    apply(document, {4, 0, QStringLiteral(" one")});
+    journal.writeNow();
+    const QString before = document.toRawText();
+    const qint64 whole = QFileInfo(journal.path()).size();
+    apply(document, {0, 0, QStringLiteral("two ")});
+    journal.writeNow();
+    const qint64 longer = QFileInfo(journal.path()).size();
+
+    // The second record, written only in part.
+    const qint64 kept = cut < 0 ? longer - 1 : whole + cut;
+    QVERIFY(QFile::resize(journal.path(), kept));
+    const ParsedJournal read = readBack(journal.path());
+    QCOMPARE(read.end, JournalEnd::Torn);
+    QCOMPARE(read.bytesRead, whole);
+    QCOMPARE(replay(read).text, before);
+}
+
+void tst_recovery_journal::checksumErrorMidFile()
+{
+    QTemporaryDir folder;
+    LeftJournal left;
+    left.header.path = folder.filePath(QStringLiteral("page.htm"));
+    left.base = QStringLiteral("page");
+    left.changes = {{4, 0, QStringLiteral(" one")},
+                    {0, 0, QStringLiteral("two ")},
+                    {0, 0, QStringLiteral("three ")}};
+    const QString path = leaveJournal(folder.path(), QStringLiteral("a.journal"), left);
+    QByteArray bytes = contentsOf(path);
+    // A byte of the second change's text (UTF-16LE).
+    const qsizetype inTwo = bytes.indexOf(QByteArray("t\0w\0o\0", 6));
+    QVERIFY(inTwo > 0);
+    bytes[inTwo] = 'X';
+    writeFile(path, bytes);
+
+    const ParsedJournal read = parseJournal(bytes);
+    QCOMPARE(read.end, JournalEnd::Damaged);
+    QCOMPARE(replay(read).text, QStringLiteral("page one"));
+
+    Orphans orphans = Orphans::find(folder.path());
+    QCOMPARE(orphans.pages().size(), std::size_t(1));
+    const PageSummary& summary = orphans.pages().front().summary;
+    QVERIFY(summary.cutShort);
+    QCOMPARE(summary.recordsRead, 3); // header, snapshot, first change
+    QCOMPARE(orphans.pages().front().replayed.text, QStringLiteral("page one"));
+    QVERIFY(pageDetails(summary).contains(QStringLiteral("3 件目までを復元します")));
+}
+
+void tst_recovery_journal::damagedBeyondUseIsKeptAside()
+{
+    QTemporaryDir folder;
+    LeftJournal left;
+    left.base = QStringLiteral("page");
+    left.changes = {{0, 0, QStringLiteral("x")}};
+    const QString path = leaveJournal(folder.path(), QStringLiteral("b.journal"), left);
+    QByteArray bytes = contentsOf(path);
+    bytes[journalMagic().size() + 10] ^= 0x20; // inside the header
+    writeFile(path, bytes);
+    // One made and killed before it was whole is nothing to keep.
+    const QString torn = folder.filePath(QStringLiteral("c.journal"));
+    writeFile(torn, journalMagic().left(4));
+
+    Orphans orphans = Orphans::find(folder.path());
+    QVERIFY(orphans.isEmpty());
+    QCOMPARE(orphans.keptAside(), QStringList{path + QStringLiteral(".damaged")});
+    QCOMPARE(contentsOf(path + QStringLiteral(".damaged")), bytes);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(torn));
+    QVERIFY(keptAsideMessage(orphans.keptAside()).contains(path + QStringLiteral(".damaged")));
+}
+
+void tst_recovery_journal::lockedJournalsAreNeverTaken()
+{
+    QTemporaryDir folder;
+    LeftJournal left;
+    left.base = QStringLiteral("page");
+    left.changes = {{0, 0, QStringLiteral("x")}};
+    const QString gone = leaveJournal(folder.path(), QStringLiteral("gone.journal"), left);
+
+    // A live editor's journal, held by its lock.
+    JournalFile live;
+    JournalHeader header;
+    header.processId = 0x7ffffff1;
+    QVERIFY(live.create(folder.filePath(QStringLiteral("live.journal")), encodeHeader(header)));
+    QVERIFY(live.append(encodeSnapshot(SnapshotKind::Base, QStringLiteral("a"))));
+    QVERIFY(live.append(encodeChange(0, 0, QStringLiteral("b"))));
+
+    {
+        Orphans first = Orphans::find(folder.path());
+        QCOMPARE(first.pages().size(), std::size_t(1));
+        QCOMPARE(first.pages().front().journalPath, gone);
+        // A second editor starting meanwhile takes nothing.
+        QVERIFY(Orphans::find(folder.path()).isEmpty());
+    }
+    // Released ("later"), it is there for the next start.
+    QCOMPARE(Orphans::find(folder.path()).pages().size(), std::size_t(1));
+    live.close();
+    QCOMPARE(Orphans::find(folder.path()).pages().size(), std::size_t(2));
+}
+
+void tst_recovery_journal::compactionKeepsTheJournalSmall()
+{
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(QStringLiteral("small page"));
+    Journal journal(&document, folder.path());
+    journal.startUntitled({});
+    for (int i = 0; i < 4000; ++i) {
+        apply(document, {0, i > 0 ? 100 : 0, QString(100, QLatin1Char('a' + i % 26))});
+        if (i % 50 == 0)
+            journal.writeNow();
+    }
+    journal.writeNow();
+    // 4000 records of 100 characters would be 800 KB and more.
+    QVERIFY2(QFileInfo(journal.path()).size() < 400 * 1024,
+             qPrintable(QString::number(QFileInfo(journal.path()).size())));
+    const ParsedJournal read = readBack(journal.path());
+    QCOMPARE(read.end, JournalEnd::Whole);
+    QCOMPARE(*read.base, QStringLiteral("small page"));
+    QVERIFY(read.current.has_value());
+    QCOMPARE(replay(read).text, document.toRawText());
+    QVERIFY(!QFile::exists(journal.path() + QStringLiteral(".new")));
+}
+
+void tst_recovery_journal::colouringIsNoChange()
+{
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(QStringLiteral("<p>page</p>"));
+    Journal journal(&document, folder.path());
+    journal.startUntitled({});
+    journal.writeNow();
+    const qint64 size = QFileInfo(journal.path()).size();
+    document.markContentsDirty(0, 5);
+    journal.writeNow();
+    QCOMPARE(QFileInfo(journal.path()).size(), size);
+}
+
+void tst_recovery_journal::formatChangeIsRecorded()
+{
+    QTemporaryDir folder;
+    PlainDocument document;
+    Journal journal(&document, folder.path());
+    journal.startUntitled({});
+    mh::PageFormat utf8;
+    utf8.encoding = mh::TextEncoding::Utf8;
+    utf8.lineEnding = mh::LineEnding::Lf;
+    journal.recordFormat(utf8);
+    journal.writeNow();
+    QCOMPARE(readBack(journal.path()).header.format, utf8);
+}
+
+void tst_recovery_journal::unwritableFolderStopsRecordingOnce()
+{
+    QTemporaryDir home;
+    const QString locked = home.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
+    Unprivileged::hand(home.path(), 0755);
+    Unprivileged::hand(locked, 0500);
+    Unprivileged asUser;
+    PlainDocument document;
+    document.setPlainText(QStringLiteral("page"));
+    Journal journal(&document, locked + QStringLiteral("/recovery"));
+    QSignalSpy stopped(&journal, &Journal::stopped);
+    journal.startUntitled({});
+    QTRY_COMPARE(stopped.size(), 1);
+    QCOMPARE(stopped.front().front().toString(),
+             QStringLiteral("復元用の記録を停止しました：記録用のフォルダーに書き込めません"));
+    QVERIFY(!journal.isRecording());
+    // Editing goes on; a new start tries again and says nothing more.
+    apply(document, {0, 0, QStringLiteral("typed ")});
+    QCOMPARE(document.toRawText(), QStringLiteral("typed page"));
+    journal.startUntitled({});
+    journal.writeNow();
+    QTest::qWait(50);
+    QCOMPARE(stopped.size(), 1);
+    QVERIFY(QDir(locked).isEmpty());
+}
+
+void tst_recovery_journal::stoppedMessages_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("full disk") << ENOSPC
+                               << QStringLiteral(
+                                      "復元用の記録を停止しました：ディスクに空きがありません");
+    QTest::newRow("quota") << EDQUOT
+                           << QStringLiteral(
+                                  "復元用の記録を停止しました：ディスクに空きがありません");
+    QTest::newRow("read-only")
+        << EROFS
+        << QStringLiteral("復元用の記録を停止しました：記録用のフォルダーに書き込めません");
+}
+
+void tst_recovery_journal::stoppedMessages()
+{
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    QCOMPARE(recordingStoppedMessage(error), message);
+}
+
+void tst_recovery_journal::changedLinesAreMarked()
+{
+    const LineMarks marks = changedLines({"a", "b", "c", "d"}, {"a", "B", "c", "d", "e"});
+    QCOMPARE(marks.left, (std::vector<bool>{false, true, false, false}));
+    QCOMPARE(marks.right, (std::vector<bool>{false, true, false, false, true}));
+}
+
+QTEST_MAIN(tst_recovery_journal)
+#include "tst_recovery_journal.moc"
