@@ -532,6 +532,17 @@ private slots:
         QTest::newRow("lone surrogate in UTF-8, after a pair")
             << QStringLiteral("😀") + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1) << qsizetype(2)
             << 0xDC00u;
+        // UTF-8 is encoded run by run between breaks and held characters: a
+        // half of a pair at either end of a run is refused all the same.
+        QTest::newRow("high surrogate before a break in UTF-8")
+            << QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("\r\nc") << UTF8 << CRLF
+            << qsizetype(1) << qsizetype(3) << 0xD800u;
+        QTest::newRow("high surrogate ending a UTF-8 page")
+            << QStringLiteral("a\r\nb") + QChar(0xD83D) << UTF8 << LF << qsizetype(2)
+            << qsizetype(2) << 0xD83Du;
+        QTest::newRow("low surrogate after a held character in UTF-8")
+            << QString(QChar(0xFDD2)) + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1)
+            << qsizetype(2) << 0xDC00u;
     }
     void refusesWhatDoesNotReadBack()
     {

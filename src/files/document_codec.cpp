@@ -8,6 +8,7 @@
 #include "files/round_trip_table.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstring>
@@ -406,6 +407,44 @@ EncodedDocument encodeIso2022Jp(QStringView text, const PageFormat& format, bool
     return result;
 }
 
+// UTF-8 through Qt's own encoder, run by run between the units it must not
+// write as they are: a separator (with paragraphs), written as the line
+// break, and a placeholder, written as the character it holds. Every other
+// character of UTF-8 reads back as itself but a lone surrogate, which the
+// encoder reports; then nothing is returned and the caller names it. Returns
+// where the bytes end.
+char* encodeUtf8Runs(QStringView text, LineEnding lineEnding, bool paragraphs, char* out)
+{
+    // Stateless: a high surrogate at the end of a run is an error there, not
+    // kept for the next run.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const char16_t* const units = unitsOf(text);
+    const qsizetype size = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        // Both kinds sit at U+2029 and above; most text stays below.
+        if (unit < kParagraphSeparator)
+            continue;
+        const bool separator = paragraphs && unit == kParagraphSeparator;
+        if (!separator && !isPlaceholder(unit))
+            continue;
+        out = encoder.appendToBuffer(out, text.sliced(from, i - from));
+        if (separator) {
+            if (lineEnding != LineEnding::Lf)
+                *out++ = '\r';
+            if (lineEnding != LineEnding::Cr)
+                *out++ = '\n';
+        } else {
+            const char16_t held = heldCharacter(unit);
+            out = encoder.appendToBuffer(out, QStringView(&held, 1));
+        }
+        from = i + 1;
+    }
+    out = encoder.appendToBuffer(out, text.sliced(from));
+    return encoder.hasError() ? nullptr : out;
+}
+
 // Encodes the text character by character from the encoding's table, which
 // holds only characters that read back as themselves: a character the
 // encoding lacks, or one the converter would turn into a look-alike (U+00A5
@@ -441,8 +480,14 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
 
     const char16_t* const units = unitsOf(text);
     const qsizetype size = text.size();
-    char* out = body;
-    for (qsizetype i = 0; i < size; ++i) {
+    char* out = encoding == TextEncoding::Utf8 ? encodeUtf8Runs(text, lineEnding, paragraphs, body)
+                                               : nullptr;
+    const bool encoded = out != nullptr;
+    if (!encoded)
+        out = body;
+    // The table's pass, for the other encodings, and to name the character
+    // that stopped UTF-8.
+    for (qsizetype i = 0; !encoded && i < size; ++i) {
         const char16_t unit = units[i];
         const RoundTripTable::Bytes& bytes = table->bytesOf(unit);
         if (bytes.size == 1) {
