@@ -50,15 +50,21 @@ std::optional<ReadPage> readPage(QWidget* window, const QString& path)
     return ReadPage{std::move(decoded), std::move(contents)};
 }
 
-// The page now matches its file: its format, path, clean marker, and what
-// the file looked like.
+// Remembers what the file looked like, then lets its bytes go: building the
+// page holds its text twice at the peak, and the bytes would come on top.
+void rememberFile(Document& document, const QString& path, ReadPage& page)
+{
+    DiskWatch::of(document).remember(path, page.contents.bytes, page.contents.stamp);
+    page.contents.bytes = QByteArray();
+}
+
+// The page now matches its file: its format, path and clean marker.
 void adopt(Document& document, const QString& path, const ReadPage& page)
 {
     document.setPageFormat(page.decoded.format);
     document.setTag(path);
     // The assignment marked the page modified; it now matches its file.
     document.setKas(QString());
-    DiskWatch::of(document).remember(path, page.contents.bytes, page.contents.stamp);
 }
 
 // What the status bar says once the page is open: a file with more than one
@@ -80,9 +86,10 @@ QString openedStatus(const ReadPage& page)
 // say afterwards, or nothing when the file could not be opened.
 std::optional<QString> openPage(Document& document, const QString& path)
 {
-    const std::optional<ReadPage> page = readPage(document.window(), path);
+    std::optional<ReadPage> page = readPage(document.window(), path);
     if (!page)
         return std::nullopt;
+    rememberFile(document, path, *page);
     document.freeSpace()->setText(page->decoded.text);
     adopt(document, path, *page);
     return openedStatus(*page);
@@ -110,9 +117,10 @@ bool openDocumentAt(Document& document, const QString& path)
 
 bool reloadDocument(Document& document, const QString& path)
 {
-    const std::optional<ReadPage> page = readPage(document.window(), path);
+    std::optional<ReadPage> page = readPage(document.window(), path);
     if (!page)
         return false;
+    rememberFile(document, path, *page);
     // One edit over the whole page, so Undo brings back what was there;
     // assigning the text would clear the undo history.
     FreeSpace* freeSpace = document.freeSpace();
