@@ -49,30 +49,47 @@ std::optional<BenchOptions> parseOptions(const QStringList& arguments)
         QStringLiteral("peak"),
         QStringLiteral("Internal: open the page with 'editor' or 'floor' and report memory."),
         QStringLiteral("who"));
-    parser.addOptions({sizes, markdown, peak});
+    const QCommandLineOption large(
+        QStringLiteral("large"),
+        QStringLiteral("Only one run each on pages of these sizes (say 50m,200m): open, save, "
+                       "key, caret move and peak memory, each in a fresh process."),
+        QStringLiteral("list"));
+    const QCommandLineOption largeRun(
+        QStringLiteral("large-run"),
+        QStringLiteral("Internal: one large run with 'editor' or 'floor' on the page."),
+        QStringLiteral("who"));
+    const QCommandLineOption oneLine(
+        QStringLiteral("one-line"),
+        QStringLiteral("With --large: pages of one line each, as minified pages are."));
+    parser.addOptions({sizes, markdown, peak, large, largeRun, oneLine});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("With --peak: the page."));
     parser.process(arguments);
 
     BenchOptions options;
     options.markdownPath = parser.value(markdown);
-    if (parser.isSet(peak)) {
-        const QString who = parser.value(peak);
+    const bool internalRun = parser.isSet(peak) || parser.isSet(largeRun);
+    if (internalRun) {
+        const QString who = parser.value(parser.isSet(peak) ? peak : largeRun);
         if ((who != QLatin1String("editor") && who != QLatin1String("floor")) ||
             parser.positionalArguments().size() != 1) {
-            std::fprintf(stderr, "mh_bench: --peak needs editor or floor and a page\n");
+            std::fprintf(stderr, "mh_bench: --peak and --large-run need editor or floor and a "
+                                 "page\n");
             return std::nullopt;
         }
-        options.peakFor = who == QLatin1String("editor") ? Opener::Editor : Opener::Floor;
+        const Opener opener = who == QLatin1String("editor") ? Opener::Editor : Opener::Floor;
+        (parser.isSet(peak) ? options.peakFor : options.largeRunFor) = opener;
         options.peakPage = parser.positionalArguments().front();
         return options;
     }
-    for (const QString& item : parser.value(sizes).split(QLatin1Char(','))) {
+    const bool largeOnly = parser.isSet(large);
+    options.oneLine = parser.isSet(oneLine);
+    for (const QString& item : parser.value(largeOnly ? large : sizes).split(QLatin1Char(','))) {
         const std::optional<qint64> bytes = parseSize(item);
         if (!bytes) {
             std::fprintf(stderr, "mh_bench: not a size: %s\n", qPrintable(item));
             return std::nullopt;
         }
-        options.pageBytes << *bytes;
+        (largeOnly ? options.largeBytes : options.pageBytes) << *bytes;
     }
     return options;
 }

@@ -14,6 +14,11 @@ struct BenchOptions {
     QString markdownPath;          // where to write the report too ("" for nowhere)
     std::optional<Opener> peakFor; // set in the separate memory process
     QString peakPage;
+    // With --large: only the one-run table of these sizes.
+    QList<qint64> largeBytes;
+    bool oneLine = false; // the large pages without their line breaks
+    // Set in the separate process of a large run: who opens, and the page.
+    std::optional<Opener> largeRunFor;
 };
 
 // Reads the command line. On a mistake, prints why and returns nothing.

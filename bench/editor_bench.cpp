@@ -239,6 +239,12 @@ SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repe
         samples, {{}, [&raw] { g_sink = g_sink + mh::encodeParagraphs(raw).bytes.size(); }});
     parts.encode =
         measure(samples, {{}, [&text] { g_sink = g_sink + encodeCodePage(text).size(); }});
+    mh::PageFormat utf8;
+    utf8.encoding = mh::TextEncoding::Utf8;
+    parts.encodeUtf8 = measure(
+        samples,
+        {{}, [&raw, &utf8] { g_sink = g_sink + mh::encodeParagraphs(raw, utf8).bytes.size(); }});
+    parts.qtToUtf8 = measure(samples, {{}, [&raw] { g_sink = g_sink + raw.toUtf8().size(); }});
     const std::vector<Timing> writes =
         measureInterleaved(samples, {
                                         {{}, [&] { writeBytes(scratch, bytes, false); }},

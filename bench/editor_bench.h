@@ -31,6 +31,8 @@ struct SaveParts {
     Timing rawText;     // the document's own text, U+2029 between lines
     Timing encodePage;  // encodeParagraphs: the bytes of the file, from the table
     Timing encode;      // one iconv call to code page 932 over the page with CR LF
+    Timing encodeUtf8;  // encodeParagraphs to UTF-8: toUtf8, then the breaks in place
+    Timing qtToUtf8;    // QString::toUtf8 of the document's own text, for comparison
     Timing write;       // the bytes to a file
     Timing writeSynced; // the same, then fdatasync
     Timing replace;     // replaceFile: a temporary file, written, synced, renamed over

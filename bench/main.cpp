@@ -2,6 +2,7 @@
 // the least the platform can do for the same work, and prints the tables.
 #include "bench_options.h"
 #include "editor_bench.h"
+#include "large_pages.h"
 #include "peak_memory.h"
 #include "platform_floor.h"
 #include "report.h"
@@ -67,11 +68,29 @@ int main(int argc, char* argv[])
         return 2;
     if (options->peakFor)
         return bench::reportPeakAfterOpening(*options->peakFor, options->peakPage);
+    if (options->largeRunFor)
+        return bench::reportLargeRun(*options->largeRunFor == bench::Opener::Editor,
+                                     options->peakPage);
 
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
         progress(QStringLiteral("mh_bench: no scratch folder"));
         return 2;
+    }
+    if (!options->largeBytes.isEmpty()) {
+        QList<qint64> largeSizes = options->largeBytes;
+        std::sort(largeSizes.begin(), largeSizes.end());
+        const QString report = bench::largeReport(
+            bench::measureLargePages(largeSizes, scratch.path(), options->oneLine),
+            options->oneLine);
+        std::printf("%s\n", report.toUtf8().constData());
+        if (!options->markdownPath.isEmpty()) {
+            QFile file(options->markdownPath);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
+                file.write(report.toUtf8()) < 0)
+                progress(QStringLiteral("mh_bench: cannot write %1").arg(options->markdownPath));
+        }
+        return 0;
     }
     QList<qint64> sizes = options->pageBytes;
     std::sort(sizes.begin(), sizes.end());

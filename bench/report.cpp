@@ -247,6 +247,8 @@ QString markdownReport(const QList<PageResult>& results)
             {"toRawText, the document's own text", p.rawText},
             {"encode 932, one iconv call (the floor's encoding)", p.encode},
             {"the editor's encoding: a table of characters that read back", p.encodePage},
+            {"the editor's encoding to UTF-8: toUtf8, then the breaks in place", p.encodeUtf8},
+            {"QString::toUtf8 of the document's own text (for comparison)", p.qtToUtf8},
             {"write", p.write},
             {"write, then fdatasync", p.writeSynced},
             {"replaceFile: temporary file, write, fdatasync, rename", p.replace},

@@ -532,6 +532,17 @@ private slots:
         QTest::newRow("lone surrogate in UTF-8, after a pair")
             << QStringLiteral("😀") + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1) << qsizetype(2)
             << 0xDC00u;
+        // UTF-8 is encoded run by run between breaks and held characters: a
+        // half of a pair at either end of a run is refused all the same.
+        QTest::newRow("high surrogate before a break in UTF-8")
+            << QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("\r\nc") << UTF8 << CRLF
+            << qsizetype(1) << qsizetype(3) << 0xD800u;
+        QTest::newRow("high surrogate ending a UTF-8 page")
+            << QStringLiteral("a\r\nb") + QChar(0xD83D) << UTF8 << LF << qsizetype(2)
+            << qsizetype(2) << 0xD83Du;
+        QTest::newRow("low surrogate after a held character in UTF-8")
+            << QString(QChar(0xFDD2)) + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1)
+            << qsizetype(2) << 0xDC00u;
     }
     void refusesWhatDoesNotReadBack()
     {
@@ -706,6 +717,39 @@ private slots:
     // U+2028, U+2029, U+FDD0 and U+FDD1 come as placeholders the editing
     // area keeps as characters, and are written back as themselves; a
     // placeholder in the file itself cannot be told apart and is refused.
+    // UTF-8 writes the editing area's separators as line breaks and its
+    // placeholders as their characters, and nothing else that looks like
+    // them: a held U+2029 beside a separator, characters whose bytes start
+    // alike, breaks in a row and at the end.
+    void utf8WritesBreaksAndHeldCharacters_data()
+    {
+        QTest::addColumn<QString>("paragraphs");
+        QTest::addColumn<LineEnding>("ending");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("held separator beside a separator")
+            << QStringLiteral("a\uFDD3\u2029b") << CRLF << QByteArray("a\xE2\x80\xA9\r\nb");
+        QTest::newRow("bytes that start alike")
+            << QStringLiteral("\uFF08\u2010\uFDD2\uFDC0\uFF09") << LF
+            << QByteArray("\xEF\xBC\x88\xE2\x80\x90\xE2\x80\xA8\xEF\xB7\x80\xEF\xBC\x89");
+        QTest::newRow("breaks in a row and at the end")
+            << QStringLiteral("\u2029\u2029x\u2029") << CR << QByteArray("\r\rx\r\r");
+        QTest::newRow("held characters only")
+            << QStringLiteral("\uFDD4\uFDD5") << CRLF << QByteArray("\xEF\xB7\x90\xEF\xB7\x91");
+    }
+    void utf8WritesBreaksAndHeldCharacters()
+    {
+        QFETCH(QString, paragraphs);
+        QFETCH(LineEnding, ending);
+        QFETCH(QByteArray, bytes);
+        PageFormat utf8 = format(UTF8, false, ending);
+        utf8.finalLineBreak = false;
+        const EncodedDocument encoded = encodeParagraphs(paragraphs, utf8);
+        QVERIFY(!encoded.error);
+        QCOMPARE(encoded.bytes, bytes);
+        utf8.byteOrderMark = true;
+        QCOMPARE(encodeParagraphs(paragraphs, utf8).bytes, QByteArray("\xEF\xBB\xBF") + bytes);
+    }
+
     void heldCharactersAreWrittenBack()
     {
         const QByteArray utf8 = "a\xE2\x80\xA8"

@@ -1,5 +1,6 @@
 // Encodings through the main window: opening and saving fixture files, the
 // status label, the encoding submenu and the messages of refusals.
+#include "files/encoding_detection.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
@@ -466,6 +467,41 @@ private slots:
             f.text().undo();
             QCOMPARE(f.text().Text(), page);
         }
+    }
+
+    // The save looks for a declaration in the first kDeclarationWindow
+    // characters of the page, each line break counted as one, however its
+    // lines are cut.
+    void declarationIsSoughtInThePageHead_data()
+    {
+        const QString meta = QStringLiteral("<meta charset=Shift_JIS>");
+        const int window = int(kDeclarationWindow);
+        const auto line = [](int length) { return QString(length, QLatin1Char('x')); };
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("third line") << line(100) + "\r\n" + line(100) + "\r\n" + meta << true;
+        QTest::newRow("long first line, ending at the window's end")
+            << line(window - int(meta.size())) + meta + line(9000) << true;
+        QTest::newRow("second line, after a first line as long as the window")
+            << line(window) + "\r\n" + meta << false;
+        QTest::newRow("after short lines that fill the window")
+            << (line(100) + "\r\n").repeated(41) + meta << false;
+    }
+    void declarationIsSoughtInThePageHead()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, asked);
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        openCopy(f, seams, dir, QStringLiteral("sjis_crlf.htm"));
+        f.text().setText(page);
+        f.trigger("mnuEncodingUtf8");
+        if (asked)
+            seams.answer({int(toolkit::IDNO)});
+        f.click("savCmd");
+        QCOMPARE(seams.messages.size(), asked ? 1 : 0);
+        QCOMPARE(f.doc().Kas(), QString());
     }
 
     // A declaration that agrees, or none at all, asks nothing.

@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 using namespace mh;
@@ -74,6 +75,35 @@ private slots:
         const QColor onDark = highlighter.format(HtmlToken::TagName).foreground().color();
         QVERIFY(onLight.lightnessF() < 0.5);
         QVERIFY(onDark.lightnessF() > 0.5);
+    }
+
+    // A line over the limit stays plain but still tells the next line that
+    // it starts in a comment; made short again, it is coloured.
+    void longLinesStayPlain()
+    {
+        WindowFixture f;
+        const int limit = HtmlHighlighter::kLongLineLimit;
+        const QString atLimit = QStringLiteral("<B>") + QString(limit - 3, QLatin1Char('x'));
+        const QString overLimit =
+            QStringLiteral("<B>") + QString(limit, QLatin1Char('x')) + QStringLiteral("<!-- a");
+        f.text().setText(atLimit + QStringLiteral("\r\n") + overLimit +
+                         QStringLiteral("\r\nstill -->\r\n<!-- b -->"));
+        QVERIFY(f.text().isHighlighting());
+        QTRY_VERIFY(colourAt(f.text(), 0, 1).isValid());
+        const QColor tag = colourAt(f.text(), 0, 1);
+        const QColor comment = colourAt(f.text(), 3, 0);
+        QVERIFY(comment.isValid());
+        QCOMPARE(colourAt(f.text(), 1, 1), QColor());
+        QCOMPARE(colourAt(f.text(), 1, limit + 4), QColor());
+        QCOMPARE(colourAt(f.text(), 2, 0), comment);
+
+        QTextCursor cursor(f.text().document()->findBlockByNumber(1));
+        cursor.setPosition(cursor.position() + 3);
+        cursor.setPosition(cursor.position() + limit, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QTRY_COMPARE(colourAt(f.text(), 1, 1), tag);
+        QCOMPARE(colourAt(f.text(), 1, 4), comment);
+        QCOMPARE(colourAt(f.text(), 2, 0), comment);
     }
 
     void largePagesStayPlain()

@@ -39,8 +39,11 @@ void HtmlHighlighter::highlightBlock(const QString& text)
 {
     const int previous = previousBlockState();
     auto state = previous < 0 ? HtmlLineState::Text : static_cast<HtmlLineState>(previous);
-    for (const HtmlSpan& span : tokenizeHtmlLine(text, state))
-        setFormat(span.start, span.length, format(span.kind));
+    const QList<HtmlSpan> spans = tokenizeHtmlLine(text, state);
+    if (text.size() <= kLongLineLimit) {
+        for (const HtmlSpan& span : spans)
+            setFormat(span.start, span.length, format(span.kind));
+    }
     setCurrentBlockState(static_cast<int>(state));
 }
 

@@ -22,6 +22,12 @@ public:
     void useColoursFor(const QColor& background);
     QTextCharFormat format(HtmlToken token) const;
 
+    // Lines longer than this are shown plain, though read for where the next
+    // line starts (in a tag, a comment): Qt lays out a line's format ranges at
+    // a cost that grows with the square of their number, which takes seconds
+    // a key on a minified page of a megabyte.
+    static constexpr int kLongLineLimit = 10000;
+
 protected:
     void highlightBlock(const QString& text) override;
 

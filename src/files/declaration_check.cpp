@@ -7,6 +7,7 @@
 #include "toolkit/message_box.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -48,16 +49,33 @@ std::optional<std::pair<qsizetype, qsizetype>> labelSpan(const QString& head)
 }
 } // namespace
 
+namespace
+{
+// The first characters of the page, U+2029 between its lines, read from the
+// blocks: a cursor selecting them would have Qt work out the caret stops of
+// the whole first line, which takes long on a minified page.
+QString pageHead(const QTextDocument& text)
+{
+    QString head;
+    for (QTextBlock block = text.begin(); block.isValid() && head.size() < kDeclarationWindow;
+         block = block.next()) {
+        if (block != text.begin())
+            head += QChar::ParagraphSeparator;
+        head += QStringView(block.text())
+                    .first(qMin<qsizetype>(block.length() - 1, kDeclarationWindow - head.size()));
+    }
+    head.truncate(kDeclarationWindow);
+    return head;
+}
+} // namespace
+
 bool declarationAgreesOrIsMended(Document& document)
 {
     const TextEncoding encoding = document.pageFormat().encoding;
     if (!isDeclarable(encoding))
         return true;
     QTextDocument* text = document.freeSpace()->document();
-    QTextCursor cursor(text);
-    cursor.setPosition(int(qMin<qsizetype>(kDeclarationWindow, text->characterCount() - 1)),
-                       QTextCursor::KeepAnchor);
-    const QString head = cursor.selectedText();
+    const QString head = pageHead(*text);
     const Declaration declared = declaredEncoding(headBytes(head));
     if (declared.name.isEmpty() || declared.encoding == encoding)
         return true;

@@ -9,13 +9,10 @@
 namespace mh
 {
 
-namespace
+FileFingerprint FileFingerprint::of(const QByteArray& bytes)
 {
-QByteArray hashOf(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return {QCryptographicHash::hash(bytes, QCryptographicHash::Sha256), bytes.size()};
 }
-} // namespace
 
 DiskWatch& DiskWatch::of(Document& document)
 {
@@ -32,12 +29,18 @@ DiskWatch::DiskWatch(QObject* parent) : QObject(parent)
 void DiskWatch::remember(const QString& path, const QByteArray& bytes, const FileStamp& stamp,
                          Origin origin)
 {
+    remember(path, FileFingerprint::of(bytes), stamp, origin);
+}
+
+void DiskWatch::remember(const QString& path, const FileFingerprint& print, const FileStamp& stamp,
+                         Origin origin)
+{
     clear();
     m_path = path;
     m_stamp = stamp;
-    m_hash = hashOf(bytes);
+    m_hash = print.hash;
     watch();
-    emit remembered(m_path, m_hash, bytes.size(), origin);
+    emit remembered(m_path, m_hash, print.size, origin);
 }
 
 void DiskWatch::forget()
@@ -85,7 +88,7 @@ DiskWatch::State DiskWatch::check(const QString& path)
         return State::Unchanged;
     // Touched, or rewritten with the same bytes: only other bytes count.
     const FileContents contents = readWholeFile(path);
-    if (contents.failure || hashOf(contents.bytes) != m_hash)
+    if (contents.failure || FileFingerprint::of(contents.bytes).hash != m_hash)
         return State::Changed;
     m_stamp = contents.stamp;
     m_changeSeen = false;

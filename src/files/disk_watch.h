@@ -12,6 +12,14 @@ namespace mh
 
 class Document;
 
+// What the watch keeps of a file's bytes: their SHA-256 and their size.
+struct FileFingerprint {
+    QByteArray hash;
+    qint64 size = 0;
+
+    static FileFingerprint of(const QByteArray& bytes);
+};
+
 // What the page's file looked like when it was last read or written, so a
 // save can tell whether another program has changed it since. Remembers the
 // file's stamp and a hash of the bytes in hand at that moment (nothing is
@@ -31,6 +39,10 @@ public:
         Written, // saved
     };
     void remember(const QString& path, const QByteArray& bytes, const FileStamp& stamp,
+                  Origin origin);
+    // The same, from a fingerprint taken earlier, so the bytes need not be
+    // held until the page is built.
+    void remember(const QString& path, const FileFingerprint& print, const FileStamp& stamp,
                   Origin origin);
     // The page no longer belongs to a file.
     void forget();

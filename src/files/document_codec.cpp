@@ -266,6 +266,11 @@ QString lineBreakUnits(LineEnding lineEnding)
     return QStringLiteral("\r\n");
 }
 
+QByteArray lineBreakBytes(LineEnding lineEnding)
+{
+    return lineBreakUnits(lineEnding).toLatin1();
+}
+
 // The page as the units of its file: each separator (with paragraphs) or
 // CR LF written as the format's line break, and the closing break.
 QString fileUnits(QStringView text, const PageFormat& format, bool paragraphs)
@@ -406,6 +411,91 @@ EncodedDocument encodeIso2022Jp(QStringView text, const PageFormat& format, bool
     return result;
 }
 
+// UTF-8 through QString's own conversion, then one pass over the bytes for
+// what it must not write as it stands: a separator (with paragraphs),
+// written as the line break, and a placeholder, written as the character it
+// holds. Both are three bytes in UTF-8 and what replaces them at most three,
+// so the pass works in place. Every other character of UTF-8 reads back as
+// itself but a lone surrogate; with one, nothing is written and the caller
+// names it.
+std::optional<QByteArray> encodeUtf8Whole(QStringView text, const PageFormat& format,
+                                          bool paragraphs)
+{
+    const LineEnding lineEnding = format.lineEnding;
+    // QString's own conversion is the fast one, but it writes a lone
+    // surrogate as a replacement: look for one first.
+    const char16_t* const units = unitsOf(text);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!QChar::isSurrogate(units[i]))
+            continue;
+        if (!QChar::isHighSurrogate(units[i]) || i + 1 == size ||
+            !QChar::isLowSurrogate(units[i + 1]))
+            return std::nullopt;
+        ++i;
+    }
+    // Worked on where QString wrote it: a fresh buffer costs its page faults.
+    QByteArray bytes = text.toUtf8();
+    char* const out = bytes.data();
+    char* const end = out + bytes.size();
+    // U+2029 is E2 80 A9; the placeholders U+FDD2 to U+FDD5 are EF B7 92 to 95.
+    // memchr finds each kind of lead far faster than a loop over the bytes;
+    // the next of each is kept until the pass goes beyond it.
+    const auto find = [end](const char* from, char byte) {
+        const void* at = std::memchr(from, byte, size_t(end - from));
+        return at ? static_cast<const char*>(at) : static_cast<const char*>(end);
+    };
+    const char* read = out;
+    char* write = out;
+    const char* nextE2 = find(read, '\xE2');
+    const char* nextEF = find(read, '\xEF');
+    while (read < end) {
+        if (nextE2 < read)
+            nextE2 = find(read, '\xE2');
+        if (nextEF < read)
+            nextEF = find(read, '\xEF');
+        const char* next = std::min(nextE2, nextEF);
+        if (write != read)
+            std::memmove(write, read, size_t(next - read));
+        write += next - read;
+        read = next;
+        if (read == end || end - read < 3)
+            break;
+        const auto second = uchar(read[1]);
+        const auto third = uchar(read[2]);
+        if (paragraphs && read[0] == '\xE2' && second == 0x80 && third == 0xA9) {
+            if (lineEnding != LineEnding::Lf)
+                *write++ = '\r';
+            if (lineEnding != LineEnding::Cr)
+                *write++ = '\n';
+            read += 3;
+        } else if (read[0] == '\xEF' && second == 0xB7 &&
+                   isPlaceholder(char16_t(0xFDC0 | (third & 0x3F)))) {
+            const char16_t held = heldCharacter(char16_t(0xFDC0 | (third & 0x3F)));
+            *write++ = char(0xE0 | (held >> 12));
+            *write++ = char(0x80 | ((held >> 6) & 0x3F));
+            *write++ = char(0x80 | (held & 0x3F));
+            read += 3;
+        } else {
+            *write++ = *read++;
+        }
+    }
+    // The last bytes hold no lead of three.
+    if (write != read)
+        std::memmove(write, read, size_t(end - read));
+    qsizetype written = qsizetype(write + (end - read) - out);
+    if (!paragraphs && lineEnding == LineEnding::Lf)
+        written = crLfToLf(out, written);
+    else if (!paragraphs && lineEnding == LineEnding::Cr)
+        written = crLfToCr(out, written);
+    bytes.truncate(written);
+    if (format.finalLineBreak || endsWithBreak(text, paragraphs))
+        bytes += lineBreakBytes(lineEnding);
+    if (format.byteOrderMark)
+        bytes.prepend(kByteOrderMark, kByteOrderMarkSize);
+    return bytes;
+}
+
 // Encodes the text character by character from the encoding's table, which
 // holds only characters that read back as themselves: a character the
 // encoding lacks, or one the converter would turn into a look-alike (U+00A5
@@ -419,6 +509,13 @@ EncodedDocument encode(QStringView text, const PageFormat& format, bool paragrap
         return encodeIso2022Jp(text, format, paragraphs);
     EncodedDocument result;
     const TextEncoding encoding = format.encoding;
+    // With a lone surrogate, the table's pass below names it.
+    if (encoding == TextEncoding::Utf8) {
+        if (std::optional<QByteArray> bytes = encodeUtf8Whole(text, format, paragraphs)) {
+            result.bytes = std::move(*bytes);
+            return result;
+        }
+    }
     const RoundTripTable* table = RoundTripTable::of(encoding);
     if (!table) {
         result.error = converterMissing(encoding);

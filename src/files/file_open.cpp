@@ -23,6 +23,7 @@ namespace
 struct ReadPage {
     DecodedDocument decoded;
     FileContents contents;
+    FileFingerprint print; // of contents.bytes, taken before they are let go
 };
 
 // Reads and decodes path; shows what went wrong and returns nothing on failure.
@@ -47,7 +48,16 @@ std::optional<ReadPage> readPage(QWidget* window, const QString& path)
         toolkit::MsgBox(undecodableMessage(path, *decoded.error), toolkit::Exclamation);
         return std::nullopt;
     }
-    return ReadPage{std::move(decoded), std::move(contents)};
+    return ReadPage{std::move(decoded), std::move(contents), {}};
+}
+
+// Takes what the watch needs of the file's bytes, then lets them go:
+// building the page holds its text twice at the peak, and the bytes would
+// come on top.
+void releaseBytes(ReadPage& page)
+{
+    page.print = FileFingerprint::of(page.contents.bytes);
+    page.contents.bytes = QByteArray();
 }
 
 // The page now matches its file: its format, path, clean marker, and what
@@ -58,7 +68,7 @@ void adopt(Document& document, const QString& path, const ReadPage& page)
     document.setTag(path);
     // The assignment marked the page modified; it now matches its file.
     document.setKas(QString());
-    DiskWatch::of(document).remember(path, page.contents.bytes, page.contents.stamp,
+    DiskWatch::of(document).remember(path, page.print, page.contents.stamp,
                                      DiskWatch::Origin::Read);
 }
 
@@ -81,9 +91,10 @@ QString openedStatus(const ReadPage& page)
 // say afterwards, or nothing when the file could not be opened.
 std::optional<QString> openPage(Document& document, const QString& path)
 {
-    const std::optional<ReadPage> page = readPage(document.window(), path);
+    std::optional<ReadPage> page = readPage(document.window(), path);
     if (!page)
         return std::nullopt;
+    releaseBytes(*page);
     document.freeSpace()->setText(page->decoded.text);
     adopt(document, path, *page);
     return openedStatus(*page);
@@ -111,9 +122,10 @@ bool openDocumentAt(Document& document, const QString& path)
 
 bool reloadDocument(Document& document, const QString& path)
 {
-    const std::optional<ReadPage> page = readPage(document.window(), path);
+    std::optional<ReadPage> page = readPage(document.window(), path);
     if (!page)
         return false;
+    releaseBytes(*page);
     // One edit over the whole page, so Undo brings back what was there;
     // assigning the text would clear the undo history.
     FreeSpace* freeSpace = document.freeSpace();

@@ -1,0 +1,243 @@
+#include "large_pages.h"
+
+#include "bench_options.h"
+#include "peak_memory.h"
+#include "platform_floor.h"
+#include "sample_page.h"
+#include "stopwatch.h"
+
+#include "app/command_table.h"
+#include "app/main_window.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/message_box.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace bench
+{
+
+namespace
+{
+constexpr int kKeySamples = 15;
+constexpr int kFewKeySamples = 3;
+
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Wall and CPU time of work, pending events (painting, deferred layout)
+// included.
+std::pair<double, double> timed(const std::function<void()>& work)
+{
+    settle();
+    const double cpuBefore = cpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    QApplication::processEvents();
+    return {double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpuBefore};
+}
+
+double medianOf(int samples, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i)
+        times.push_back(timed(work).first);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void sendKey(QWidget* target, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// Keys and caret moves mid-page, on whichever edit.
+void measureKeys(QPlainTextEdit& edit, LargeRun& run)
+{
+    edit.setFocus();
+    QTextCursor middle(edit.document());
+    middle.setPosition(edit.document()->characterCount() / 2);
+    edit.setTextCursor(middle);
+    settle();
+    // A page of a few long lines costs seconds a key while lines are laid
+    // out whole; a few samples tell as much.
+    const int samples = edit.document()->blockCount() < 100 ? kFewKeySamples : kKeySamples;
+    run.keyMs = medianOf(samples, [&edit] { sendKey(&edit, Qt::Key_A, QStringLiteral("a")); });
+    bool down = false;
+    run.moveMs = medianOf(samples, [&edit, &down] {
+        down = !down;
+        sendKey(&edit, down ? Qt::Key_Down : Qt::Key_Up, QString());
+    });
+}
+
+void print(const LargeRun& run)
+{
+    std::printf("%.3f %.3f %.4f %.4f %.3f %.3f %lld\n", run.openMs, run.openCpuMs, run.keyMs,
+                run.moveMs, run.saveMs, run.saveCpuMs, peakResidentKb());
+    std::fflush(stdout);
+}
+
+LargeRun parse(const QByteArray& line)
+{
+    const QList<QByteArray> f = line.trimmed().split(' ');
+    LargeRun run;
+    if (f.size() != 7)
+        return run;
+    run.openMs = f[0].toDouble();
+    run.openCpuMs = f[1].toDouble();
+    run.keyMs = f[2].toDouble();
+    run.moveMs = f[3].toDouble();
+    run.saveMs = f[4].toDouble();
+    run.saveCpuMs = f[5].toDouble();
+    run.peakKb = f[6].toLongLong();
+    return run;
+}
+
+LargeRun runSeparately(bool editor, const QString& path)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--large-run"),
+                 editor ? QStringLiteral("editor") : QStringLiteral("floor"), path});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return {};
+    return parse(child.readAllStandardOutput());
+}
+
+QString duration(double ms)
+{
+    if (ms < 0)
+        return QStringLiteral("–");
+    if (ms < 1)
+        return QStringLiteral("%1 µs").arg(ms * 1000, 0, 'f', 1);
+    if (ms < 1000)
+        return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 10 ? 2 : 1);
+    return QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2);
+}
+
+QString ratio(double a, double b)
+{
+    return a > 0 && b > 0 ? QStringLiteral("%1×").arg(a / b, 0, 'f', 2) : QStringLiteral("–");
+}
+
+QString megabytes(qint64 kb)
+{
+    return kb < 0 ? QStringLiteral("–") : QStringLiteral("%1 MB").arg(double(kb) / 1024, 0, 'f', 0);
+}
+} // namespace
+
+int reportLargeRun(bool editor, const QString& path)
+{
+    using namespace mh::toolkit;
+    LargeRun run;
+    const QString saved = path + QStringLiteral(".saved.htm");
+    if (editor) {
+        setFileDialogResponder(
+            [&path](const FileRequest&, FileDialogKind) { return std::optional<QString>(path); });
+        setMessageBoxResponder([](const QString&, int, const QString&) { return int(IDOK); });
+        auto window = std::make_unique<mh::main>();
+        window->show();
+        settle();
+        std::tie(run.openMs, run.openCpuMs) = timed([&] { window->FileOpen(); });
+        if (window->freeSpace()->textLength() == 0)
+            return 1;
+        window->setTag(saved);
+        std::tie(run.saveMs, run.saveCpuMs) =
+            timed([&] { window->runCommand(mh::Command::Save, mh::Trigger::MenuItem); });
+        measureKeys(*window->freeSpace(), run);
+        print(run);
+        QFile::remove(saved);
+        // Leave at once: closing would ask about the page, and freeing it
+        // costs time that measures nothing.
+        std::_Exit(0);
+    }
+    QPlainTextEdit edit;
+    edit.resize(500, 250);
+    setUpLikeTheEditingArea(edit);
+    edit.show();
+    settle();
+    std::tie(run.openMs, run.openCpuMs) = timed([&] { floorOpen(edit, path); });
+    if (edit.document()->isEmpty())
+        return 1;
+    std::tie(run.saveMs, run.saveCpuMs) = timed([&] { floorSave(edit, saved); });
+    measureKeys(edit, run);
+    print(run);
+    QFile::remove(saved);
+    std::_Exit(0);
+}
+
+QList<LargeResult> measureLargePages(const QList<qint64>& sizes, const QString& folder,
+                                     bool oneLine)
+{
+    QList<LargeResult> results;
+    for (const qint64 bytes : sizes) {
+        const QString path = folder + QStringLiteral("/large-%1.htm").arg(bytes);
+        std::fprintf(stderr, "%s: writing the page\n", qPrintable(sizeName(bytes)));
+        {
+            QFile file(path);
+            QString page = samplePage(bytes);
+            // A minified page: the same text with no line break but the last.
+            if (oneLine)
+                page.remove(QStringLiteral("\r\n"));
+            const QByteArray encoded = encodeCodePage(page) + "\r\n";
+            if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size())
+                return results;
+        }
+        std::fprintf(stderr, "%s: one run each\n", qPrintable(sizeName(bytes)));
+        LargeResult result;
+        result.bytes = bytes;
+        result.floor = runSeparately(false, path);
+        result.editor = runSeparately(true, path);
+        results << result;
+        QFile::remove(path);
+    }
+    return results;
+}
+
+QString largeReport(const QList<LargeResult>& results, bool oneLine)
+{
+    if (results.isEmpty())
+        return {};
+    QString out = QStringLiteral(
+        "| Page | Open | Open CPU | Floor open CPU | Save | Save CPU | Floor save CPU | Key | "
+        "Key / smallest | Caret down | Peak memory | Floor peak |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    const LargeRun& smallest = results.front().editor;
+    for (const LargeResult& r : results) {
+        const LargeRun& e = r.editor;
+        out +=
+            QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |\n")
+                .arg(oneLine ? sizeName(r.bytes) + QStringLiteral(", one line") : sizeName(r.bytes),
+                     duration(e.openMs), duration(e.openCpuMs), duration(r.floor.openCpuMs),
+                     duration(e.saveMs), duration(e.saveCpuMs), duration(r.floor.saveCpuMs),
+                     duration(e.keyMs), ratio(e.keyMs, smallest.keyMs), duration(e.moveMs),
+                     megabytes(e.peakKb), megabytes(r.floor.peakKb));
+    }
+    return out;
+}
+
+} // namespace bench

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace bench
+{
+
+// One run on a page too large to repeat: each figure taken once, in a fresh
+// process of this program, so that neither what came before nor the other
+// opener's page counts in its memory. CPU counts user and system time.
+struct LargeRun {
+    double openMs = -1, openCpuMs = -1;
+    double keyMs = -1;  // a typed character mid-page, with its painting
+    double moveMs = -1; // the caret one line down, with its painting
+    double saveMs = -1, saveCpuMs = -1;
+    qint64 peakKb = -1; // after opening, typing and saving
+};
+
+struct LargeResult {
+    qint64 bytes = 0;
+    LargeRun editor;
+    LargeRun floor;
+};
+
+// The separate process's side: opens the page with the editor's window
+// (FileOpen, savCmd) or a bare text edit (the floor's open and save), prints
+// the figures on one line and returns the exit code.
+int reportLargeRun(bool editor, const QString& path);
+
+// Writes each sample page, runs both openers on it and returns the figures.
+// With oneLine, each page is the sample page without its line breaks.
+QList<LargeResult> measureLargePages(const QList<qint64>& sizes, const QString& folder,
+                                     bool oneLine);
+
+// The table of the large runs, each size against the smallest for keys and
+// against the floor for open, save and memory.
+QString largeReport(const QList<LargeResult>& results, bool oneLine);
+
+} // namespace bench
