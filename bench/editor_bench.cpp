@@ -334,6 +334,12 @@ void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
     }
     figures.typedCharacterJournalOff =
         measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
+    bool down = false;
+    figures.caretMove =
+        measure(repeats.command, {{}, [fs, &down] {
+                                      down = !down;
+                                      sendKey(fs, down ? Qt::Key_Down : Qt::Key_Up, QString());
+                                  }});
     figures.enter =
         measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_Return, QStringLiteral("\r")); }});
     figures.directInsertion = measure(repeats.command, {{}, command(mh::Command::HorizontalRule)});

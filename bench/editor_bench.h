@@ -45,6 +45,7 @@ struct PageFigures {
     Timing save, saveFloor;
     Timing documentInfo, backgroundSoundCheck, plainTextPass;
     Timing typedCharacter, enter, directInsertion, wrap;
+    Timing caretMove; // Down or Up, the caret panel following
     Timing tooltip, mouseMoveFloor;
     Timing click, clickFloor;
     Timing caretQuery, qtBlockNumber, shortSelText, qtSelectedText;

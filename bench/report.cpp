@@ -123,6 +123,8 @@ const QList<FlatMeasure>& flatMeasures()
 {
     static const QList<FlatMeasure> measures = {
         {"Typed character (caret mid-page)", [](const PageFigures& f) { return f.typedCharacter; }},
+        {"Caret move (Down or Up), caret panel shown",
+         [](const PageFigures& f) { return f.caretMove; }},
         {"Typed character, find bar open, matches highlighted",
          [](const PageFigures& f) { return f.typedWithBar; }},
         {"Typed character, recovery journal off",

@@ -5,7 +5,9 @@
 #include "app/menu_layout.h"
 #include "app/page_recovery.h"
 #include "app/product.h"
+#include "app/status_panels.h"
 #include "app/tool_bar_surface.h"
+#include "app/undo_items.h"
 #include "app/version.h"
 #include "commands/edit_commands.h"
 #include "editor/document.h"
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QToolButton>
@@ -73,6 +76,10 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_document = new Document(this, m_freeSpace);
     showDocumentState();
     buildMenus();
+    addStatusPanels(m_statusBar, m_encodingPanel, m_freeSpace, *m_document,
+                    menuBar()->findChild<QMenu*>(QStringLiteral("mnuEncoding")));
+    bindUndoItems(menuItem(QStringLiteral("mnuEditUndo")), menuItem(QStringLiteral("mnuEditRedo")),
+                  m_freeSpace);
 
     m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
     m_document->setKas(QStringLiteral("*"));
@@ -183,8 +190,13 @@ void main::buildMenus()
         buildMenu(menu, top);
     }
     for (QAction* action : std::as_const(m_menuItems)) {
-        if (!action->shortcut().isEmpty())
-            shortcuts << action->shortcut();
+        // Undo and redo keys stay the editing area's own, so a key undoes
+        // exactly as it always has; the items' keys serve the rest of the
+        // window.
+        const QString name = action->objectName();
+        if (name == QLatin1String("mnuEditUndo") || name == QLatin1String("mnuEditRedo"))
+            continue;
+        shortcuts << action->shortcuts();
     }
     m_freeSpace->setWindowShortcuts(shortcuts);
 }
@@ -207,7 +219,8 @@ void main::buildMenu(QMenu* menu, const MenuEntry& entry)
         QAction* action = menu->addAction(QString::fromUtf8(child.caption));
         action->setObjectName(name);
         if (*child.shortcut) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(child.shortcut)));
+            // Alternatives are separated by "; ", the first being the one shown.
+            action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(child.shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
         m_menuItems.insert(name, action);

@@ -1,0 +1,44 @@
+#include "app/status_panels.h"
+
+#include "app/caret_panel.h"
+#include "app/form_panel.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
+
+#include <QLabel>
+
+namespace mh
+{
+
+namespace
+{
+// Each panel as wide as its text, never narrower than it has been, so the bar
+// does not jitter as the caret moves.
+void lineUp(QLabel* first, const QList<QLabel*>& panels)
+{
+    int left = first->geometry().right() + 1;
+    for (QLabel* panel : panels) {
+        const int width = qMax(panel->width(), panel->sizeHint().width());
+        panel->setGeometry(left, 0, width, first->height());
+        left += width;
+    }
+}
+} // namespace
+
+void addStatusPanels(QWidget* statusBar, QLabel* encodingPanel, FreeSpace* editor,
+                     Document& document, QMenu* encodingChoice)
+{
+    auto* caret = new CaretPanel(editor, statusBar);
+    auto* form = new FormPanel(document, encodingChoice, statusBar);
+    caret->resize(0, encodingPanel->height());
+    form->resize(0, encodingPanel->height());
+    const QList<QLabel*> panels = {caret, form};
+    const auto place = [encodingPanel, panels] { lineUp(encodingPanel, panels); };
+    QObject::connect(caret, &CaretPanel::textShown, statusBar, place);
+    QObject::connect(form, &FormPanel::textShown, statusBar, place);
+    // The encoding panel widens for a longer format.
+    QObject::connect(&document, &Document::pageFormatChanged, statusBar, place);
+    place();
+}
+
+} // namespace mh

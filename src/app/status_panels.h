@@ -1,0 +1,18 @@
+#pragma once
+
+class QLabel;
+class QMenu;
+class QWidget;
+
+namespace mh
+{
+
+class Document;
+class FreeSpace;
+
+// Adds the caret panel and the page-form panel to the status bar, after the
+// encoding panel, and keeps them lined up as their texts change.
+void addStatusPanels(QWidget* statusBar, QLabel* encodingPanel, FreeSpace* editor,
+                     Document& document, QMenu* encodingChoice);
+
+} // namespace mh
