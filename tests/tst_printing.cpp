@@ -178,9 +178,13 @@ private slots:
         WindowFixture f;
         Seams seams;
         f.text().setText(numberedLines(10));
+        const QString page = f.text().Text();
+        // Ctrl+P reaches the item from the editing area; a cancel prints nothing.
         seams.onPrint([](QPrinter&) { return false; });
-        f.trigger("mnuFilePrint");
+        QTest::keyClick(&f.text(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(seams.printDialogs, 1);
         QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(f.text().Text(), page);
 
         QString docName;
         seams.onPrint([&](QPrinter& printer) {

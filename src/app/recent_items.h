@@ -27,10 +27,10 @@ public:
     // pages go in front of them.
     RecentItems(Document& document, QMenu* menu, QAction* clear);
 
-    // Opens the page at path as the list's item does.
-    void openRecent(const QString& path);
-
 private:
+    // A file that has gone leaves the list; one that is there is opened as
+    // Open opens it, after the unsaved-changes question.
+    void openRecent(const QString& path);
     void pageMatchesFile(const QString& path, DiskWatch::Origin origin);
     void pageLeaving();
     template <typename Change> void change(Change&& change);
