@@ -4,10 +4,12 @@
 #include "support/window_fixture.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
+#include "toolkit/user_folders.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -275,6 +277,9 @@ private slots:
         QFETCH(QString, menuItem);
         QFETCH(int, kind);
         QFETCH(QStringList, filters);
+        // With no folder remembered from an earlier dialog, both start in
+        // the current folder.
+        toolkit::openSettings()->remove(QStringLiteral("files/lastFolder"));
         WindowFixture f;
         Seams seams;
         f.doc().setKas(QString());

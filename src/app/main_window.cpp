@@ -4,7 +4,9 @@
 #include "app/image_caption.h"
 #include "app/menu_layout.h"
 #include "app/page_recovery.h"
+#include "app/print_items.h"
 #include "app/product.h"
+#include "app/recent_items.h"
 #include "app/status_panels.h"
 #include "app/tool_bar_surface.h"
 #include "app/undo_items.h"
@@ -80,6 +82,10 @@ main::main(QWidget* parent) : QMainWindow(parent)
                     menuBar()->findChild<QMenu*>(QStringLiteral("mnuEncoding")));
     bindUndoItems(menuItem(QStringLiteral("mnuEditUndo")), menuItem(QStringLiteral("mnuEditRedo")),
                   m_freeSpace);
+    new RecentItems(*m_document, menuBar()->findChild<QMenu*>(QStringLiteral("mnuFileRecent")),
+                    menuItem(QStringLiteral("mnuRecentClear")));
+    bindPrintItems(menuItem(QStringLiteral("mnuFilePrint")),
+                   menuItem(QStringLiteral("mnuFilePrintPreview")), *m_document);
 
     m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
     m_document->setKas(QStringLiteral("*"));

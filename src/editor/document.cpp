@@ -63,19 +63,19 @@ void Document::setPageFormat(const PageFormat& format)
 
 bool Document::QueryUnload()
 {
-    if (!isModified())
-        return true;
-    const int answer =
-        toolkit::MsgBox(QStringLiteral("変更されています。保存しますか？"),
-                        toolkit::YesNoCancel | toolkit::Information, QStringLiteral("Markhollow5"));
-    switch (answer) {
-    case toolkit::IDYES:
-        return runSave();
-    case toolkit::IDNO:
-        return true;
-    default:
-        return false;
+    bool mayLeave = true;
+    if (isModified()) {
+        const int answer = toolkit::MsgBox(QStringLiteral("変更されています。保存しますか？"),
+                                           toolkit::YesNoCancel | toolkit::Information,
+                                           QStringLiteral("Markhollow5"));
+        if (answer == toolkit::IDYES)
+            mayLeave = runSave();
+        else
+            mayLeave = answer == toolkit::IDNO;
     }
+    if (mayLeave)
+        emit pageLeaving();
+    return mayLeave;
 }
 
 } // namespace mh

@@ -68,6 +68,9 @@ signals:
     void KasChanged(const QString& marker);
     void statusTextChanged(const QString& text);
     void pageFormatChanged();
+    // QueryUnload let the page go: what is to be kept of it (where the caret
+    // was) is taken now, before another page or none replaces it.
+    void pageLeaving();
 
 private:
     void keyTyped(int keyAscii);

@@ -8,10 +8,10 @@
 #include "files/file_dialogs.h"
 #include "files/file_io.h"
 #include "files/file_messages.h"
+#include "files/file_settings.h"
 #include "files/mod_cm_open.h"
 #include "toolkit/message_box.h"
 
-#include <QDir>
 #include <QStringList>
 #include <QTextCursor>
 
@@ -105,7 +105,8 @@ void openDocumentFile(Document& document)
 {
     document.setStatusText(QStringLiteral("読み込み中・・・"));
     const QString path =
-        modCmOpen::ShowOpenDialog(document.window(), openDialogFilters(), QDir::currentPath());
+        modCmOpen::ShowOpenDialog(document.window(), openDialogFilters(), dialogStartFolder());
+    rememberDialogFolder(path);
     const std::optional<QString> status = path.isEmpty() ? std::nullopt : openPage(document, path);
     document.setStatusText(status.value_or(QString()));
 }

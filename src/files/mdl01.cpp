@@ -9,10 +9,10 @@
 #include "files/file_dialogs.h"
 #include "files/file_io.h"
 #include "files/file_messages.h"
+#include "files/file_settings.h"
 #include "files/mod_cm_save.h"
 #include "toolkit/message_box.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTextDocument>
 
@@ -22,9 +22,10 @@ namespace mh::mdl01
 bool SaveDocumentAs(Document& document)
 {
     const QString chosen =
-        modCmSave::ShowSaveDialog(document.window(), saveDialogFilters(), QDir::currentPath());
+        modCmSave::ShowSaveDialog(document.window(), saveDialogFilters(), dialogStartFolder());
     if (chosen.isEmpty())
         return false;
+    rememberDialogFolder(chosen);
     const QString path = withHtmExtension(chosen);
     if (!SaveWithOverwriteCheck(document, path))
         return false;

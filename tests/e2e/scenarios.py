@@ -407,6 +407,40 @@ def killed_and_restored(s, shots):
         raise E2EError("a restored page was asked about again")
 
 
+def recent_page_keeps_its_caret(s, shots):
+    """A page from the command line, Ctrl+G to its third line and typing, Ctrl+S,
+    quit; after a restart File, 最近使ったファイル, 1 opens it again with the
+    caret where it was left, so what is typed next lands beside what was."""
+    lines = ["<P>one", "<P>two", "<P>three", "<P>four", ""]
+    with open(s.path("page.htm"), "wb") as f:
+        f.write("\r\n".join(lines).encode("cp932"))
+    window = start_main_with(s, "page.htm")
+    s.key("ctrl+g")
+    go_to = s.wait_window("^行へ移動$")
+    s.focus(go_to)
+    s.type("3")
+    s.key("Return")
+    s.wait_no_window_id(go_to)
+    s.focus(window)
+    s.type("xy")
+    s.key("ctrl+s")
+    lines[2] = "xy<P>three"
+    s.wait_file("page.htm", "\r\n".join(lines).encode("cp932"))
+    s.key("alt+BackSpace")
+    if s.exit_code() != 0:
+        raise E2EError("the saved page did not close cleanly")
+
+    window = start_main(s)
+    menu(s, "alt+f", "r", "1")                 # 最近使ったファイル(&R), the newest page
+    s.answer(s.wait_window(QUESTION), "alt+n")  # the default page is not kept
+    time.sleep(0.3)
+    s.focus(window)
+    s.type("z")
+    s.key("ctrl+s")
+    lines[2] = "xyz<P>three"
+    s.wait_file("page.htm", "\r\n".join(lines).encode("cp932"))
+
+
 SCENARIOS = {
     "killed_and_restored": killed_and_restored,
     "changed_on_disk_and_linked": changed_on_disk_and_linked,
@@ -417,6 +451,7 @@ SCENARIOS = {
     "closing_a_modified_page": closing_a_modified_page,
     "new_page_forgets_the_old_path": new_page_forgets_the_old_path,
     "find_and_replace_by_keys": find_and_replace_by_keys,
+    "recent_page_keeps_its_caret": recent_page_keeps_its_caret,
 }
 
 

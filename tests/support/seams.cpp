@@ -2,6 +2,7 @@
 
 #include "toolkit/forms.h"
 #include "toolkit/message_box.h"
+#include "toolkit/print_dialog.h"
 
 #include <QTest>
 
@@ -43,6 +44,14 @@ Seams::Seams()
     });
     toolkit::setShellExecuteRecorder(
         [this](const toolkit::ShellExecuteRequest& request) { shellRequests.append(request); });
+    toolkit::setPrintDialogResponder([this](QPrinter& printer) {
+        ++printDialogs;
+        if (m_printHooks.isEmpty()) {
+            failTest(QStringLiteral("unexpected print dialog"));
+            return false;
+        }
+        return m_printHooks.takeFirst()(printer);
+    });
 }
 
 Seams::~Seams()
@@ -51,6 +60,7 @@ Seams::~Seams()
     toolkit::setFileDialogResponder(nullptr);
     toolkit::setModalHook(nullptr);
     toolkit::setShellExecuteRecorder(nullptr);
+    toolkit::setPrintDialogResponder(nullptr);
 }
 
 void Seams::answer(std::initializer_list<int> answers)
@@ -67,4 +77,9 @@ void Seams::choose(std::initializer_list<std::optional<QString>> paths)
 void Seams::onModal(std::function<void(QDialog*)> hook)
 {
     m_hooks.append(std::move(hook));
+}
+
+void Seams::onPrint(std::function<bool(QPrinter&)> hook)
+{
+    m_printHooks.append(std::move(hook));
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPrinter>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -46,10 +47,17 @@ public:
 
     QList<mh::toolkit::ShellExecuteRequest> shellRequests;
 
+    // What to do with each print dialog, in order: set the printer up as the
+    // user would and return whether to print. A print dialog with no hook
+    // left fails the test and is cancelled.
+    void onPrint(std::function<bool(QPrinter&)> hook);
+    int printDialogs = 0;
+
 private:
     QList<int> m_answers;
     QList<std::optional<QString>> m_paths;
     QList<std::function<void(QDialog*)>> m_hooks;
+    QList<std::function<bool(QPrinter&)>> m_printHooks;
 };
 
 // Fails the running test with the message, from wherever the test is when a
