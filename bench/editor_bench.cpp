@@ -314,6 +314,43 @@ void EditorBench::measureMouse(const Repeats& repeats, PageFigures& figures)
     figures.click = clicks[1];
 }
 
+// The typed key with the journal recording and with it off, in blocks that take
+// turns, so a burst of load on the machine falls on both alike. Switching the
+// journal on writes the page's base (the first change asks for it); that is
+// waited for outside the timed keys. The journal is left off.
+void EditorBench::measureJournalKeys(const Repeats& repeats, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    Task key{{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }};
+    mh::recovery::Journal* journal = m_window->recovery().journal();
+    if (!journal) {
+        figures.typedCharacter = measure(repeats.command, key);
+        return;
+    }
+    const QString base = fs->document()->toRawText();
+    mh::recovery::JournalHeader header;
+    header.path = m_window->Tag();
+    constexpr int kBlocks = 4;
+    const int keys = qMax(1, repeats.command / kBlocks);
+    std::vector<Timing> on;
+    std::vector<Timing> off;
+    for (int block = 0; block < 2 * kBlocks; ++block) {
+        const bool recording = (block % 4 == 0 || block % 4 == 3);
+        journal->writeNow();
+        journal->discard();
+        if (recording) {
+            journal->startFromFile(header, [base] { return std::optional<QString>(base); });
+            sendKey(fs, Qt::Key_A, QStringLiteral("a"));
+            journal->writeNow();
+        }
+        (recording ? on : off).push_back(measure(keys, key));
+    }
+    journal->writeNow();
+    journal->discard();
+    figures.typedCharacter = combine(on);
+    figures.typedCharacterJournalOff = combine(off);
+}
+
 void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
 {
     mh::FreeSpace* fs = m_window->freeSpace();
@@ -325,15 +362,7 @@ void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
     auto command = [window](mh::Command c) {
         return [window, c] { window->runCommand(c, mh::Trigger::MenuItem); };
     };
-    figures.typedCharacter =
-        measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
-    // The same key with the journal off.
-    if (mh::recovery::Journal* journal = window->recovery().journal()) {
-        journal->writeNow();
-        journal->discard();
-    }
-    figures.typedCharacterJournalOff =
-        measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
+    measureJournalKeys(repeats, figures);
     bool down = false;
     figures.caretMove =
         measure(repeats.command, {{}, [fs, &down] {

@@ -85,6 +85,7 @@ private:
     SaveParts measureSaveParts(const QString& path, const Repeats& repeats);
     void measureWholeText(const Repeats& repeats, PageFigures& figures);
     void measureMouse(const Repeats& repeats, PageFigures& figures);
+    void measureJournalKeys(const Repeats& repeats, PageFigures& figures);
     void measureCommands(const Repeats& repeats, PageFigures& figures);
     void measureQueries(const Repeats& repeats, PageFigures& figures);
     void measureJournal(const QString& path, const Repeats& repeats, PageFigures& figures);

@@ -57,6 +57,22 @@ std::vector<Timing> measureInterleaved(int samples, const std::vector<Task>& tas
     return timings;
 }
 
+Timing combine(const std::vector<Timing>& parts)
+{
+    Timing whole;
+    if (parts.empty())
+        return whole;
+    std::vector<double> medians;
+    whole.fastest = parts.front().fastest;
+    for (const Timing& part : parts) {
+        medians.push_back(part.median);
+        whole.fastest = std::min(whole.fastest, part.fastest);
+        whole.samples += part.samples;
+    }
+    whole.median = summarise(std::move(medians)).median;
+    return whole;
+}
+
 Timing measureBatched(int samples, int batch, const std::function<void()>& work)
 {
     std::vector<double> times;

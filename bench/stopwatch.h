@@ -32,6 +32,10 @@ std::vector<Timing> measureInterleaved(int samples, const std::vector<Task>& tas
 // no event handling, and divides by the batch size.
 Timing measureBatched(int samples, int batch, const std::function<void()>& work);
 
+// One timing of several measures of the same work: the median of their
+// medians, the fastest of all, every sample counted.
+Timing combine(const std::vector<Timing>& parts);
+
 // Lets the event loop run until nothing is pending: paints, deferred layout,
 // deleted objects.
 void settle();

@@ -82,6 +82,7 @@ private slots:
     void damagedBeyondUseIsKeptAside();
     void lockedJournalsAreNeverTaken();
     void compactionKeepsTheJournalSmall();
+    void compactionWhileTyping();
     void colouringIsNoChange();
     void formatChangeIsRecorded();
     void unwritableFolderStopsRecordingOnce();
@@ -343,6 +344,30 @@ void tst_recovery_journal::compactionKeepsTheJournalSmall()
     QVERIFY(read.current.has_value());
     QCOMPARE(replay(read).text, document.toRawText());
     QVERIFY(!QFile::exists(journal.path() + QStringLiteral(".new")));
+}
+
+// The copy for a compaction is taken between keys; what is typed meanwhile
+// must be neither lost nor applied twice.
+void tst_recovery_journal::compactionWhileTyping()
+{
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(QStringLiteral("<p>a line of the page</p>\n").repeated(4000));
+    Journal journal(&document, folder.path());
+    journal.startUntitled({});
+    const int length = document.characterCount() - 1;
+    for (int i = 0; i < 1500; ++i) {
+        const int position = (i * 7919) % (length - 2000);
+        apply(document, {position, 900,
+                         QStringLiteral("<b>%1</b>\n").arg(QChar('a' + i % 26)).repeated(100)});
+        QCoreApplication::processEvents();
+    }
+    journal.writeNow();
+    // 1500 records of 900 characters would be 2.7 MB and more.
+    QVERIFY(QFileInfo(journal.path()).size() < 1024 * 1024);
+    const ParsedJournal read = readBack(journal.path());
+    QCOMPARE(read.end, JournalEnd::Whole);
+    QCOMPARE(replay(read).text, document.toRawText());
 }
 
 void tst_recovery_journal::colouringIsNoChange()

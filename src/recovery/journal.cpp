@@ -1,5 +1,6 @@
 #include "recovery/journal.h"
 
+#include "editor/document_copy.h"
 #include "recovery/journal_worker.h"
 #include "recovery/recovery_messages.h"
 
@@ -37,11 +38,14 @@ Journal::Journal(QTextDocument* document, const QString& folder, QObject* parent
             this, [this, error] { failed(error); }, Qt::QueuedConnection);
     });
     connect(document, &QTextDocument::contentsChange, this, &Journal::contentsChanged);
+    m_copy = new DocumentCopy(document, this);
+    connect(m_copy, &DocumentCopy::copied, this, &Journal::copied);
 }
 
 Journal::~Journal()
 {
     writeSnapshot();
+    m_copy->finishNow();
     // The worker writes what it holds, and leaves the file, synced, for the next start to find.
     m_worker.reset();
 }
@@ -58,6 +62,7 @@ void Journal::begin(JournalHeader header)
                                          .arg(++m_serial));
     m_recording = true;
     m_snapshotDue = false;
+    m_copy->cancel();
     m_readBase = nullptr;
     ++m_generation;
     m_recordBytes = 0;
@@ -99,6 +104,7 @@ void Journal::recordFormat(const PageFormat& format)
 void Journal::discard()
 {
     m_snapshotDue = false;
+    m_copy->cancel();
     m_readBase = nullptr;
     if (!m_recording)
         return;
@@ -109,6 +115,7 @@ void Journal::discard()
 void Journal::writeNow()
 {
     writeSnapshot();
+    m_copy->finishNow();
     m_worker->waitIdle();
 }
 
@@ -170,27 +177,47 @@ void Journal::writeBase()
     });
 }
 
+// The page's text is copied in slices (see DocumentCopy); until the copy is
+// reported, changes are not recorded, since the snapshot holds them.
 void Journal::writeSnapshot()
 {
     if (!m_snapshotDue || !m_recording || !m_document)
         return;
     writeBase();
-    m_snapshotDue = false;
-    m_recordBytes = 0;
-    m_worker->post(appendSnapshot(SnapshotKind::Current, m_document->toRawText()));
+    if (!m_copy->isRunning()) {
+        m_compacting = false;
+        m_copy->start();
+    }
 }
 
+// Records go on being written while the copy is taken: the compacted journal
+// starts from the copy, and what was recorded meanwhile is dropped with the rest.
 void Journal::compactIfLarge()
 {
-    if (!m_document)
+    if (!m_document || m_copy->isRunning())
         return;
     const qint64 pageBytes = qint64(m_document->characterCount()) * 2;
     if (m_recordBytes <= qMax(2 * pageBytes, kCompactionFloor))
         return;
     m_recordBytes = 0;
-    m_worker->post([text = m_document->toRawText()](JournalFile& file) {
-        file.compact(encodeSnapshot(SnapshotKind::Current, text));
-    });
+    m_compacting = true;
+    m_copy->start();
+}
+
+void Journal::copied(const QString& text)
+{
+    if (!m_recording)
+        return;
+    const bool compact = m_compacting;
+    m_snapshotDue = false;
+    m_recordBytes = 0;
+    if (compact) {
+        m_worker->post([text](JournalFile& file) {
+            file.compact(encodeSnapshot(SnapshotKind::Current, text));
+        });
+        return;
+    }
+    m_worker->post(appendSnapshot(SnapshotKind::Current, text));
 }
 
 void Journal::failed(int error)

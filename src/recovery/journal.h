@@ -10,6 +10,11 @@
 
 class QTextDocument;
 
+namespace mh
+{
+class DocumentCopy;
+}
+
 namespace mh::recovery
 {
 
@@ -71,6 +76,7 @@ private:
     void writeBase();
     void writeSnapshot();
     void compactIfLarge();
+    void copied(const QString& text);
     void failed(int error);
 
     QPointer<QTextDocument> m_document;
@@ -85,6 +91,8 @@ private:
     int m_generation = 0;
     bool m_snapshotDue = false;
     qint64 m_recordBytes = 0; // handed over since the last snapshot
+    DocumentCopy* m_copy = nullptr;
+    bool m_compacting = false; // the copy under way is for a compaction
     int m_serial = 0;
 };
 
