@@ -30,6 +30,7 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace bench
 {
@@ -342,6 +343,9 @@ void EditorBench::measureJournalKeys(const Repeats& repeats, PageFigures& figure
             journal->startFromFile(header, [base] { return std::optional<QString>(base); });
             sendKey(fs, Qt::Key_A, QStringLiteral("a"));
             journal->writeNow();
+            // The base just written would otherwise be flushed to the disk
+            // during the timed keys; a session writes it once.
+            ::sync();
         }
         (recording ? on : off).push_back(measure(keys, key));
     }
