@@ -345,6 +345,37 @@ void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
     figures.directInsertion = measure(repeats.command, {{}, command(mh::Command::HorizontalRule)});
     figures.wrap =
         measure(repeats.command, {[fs] { selectWordsToWrap(*fs); }, command(mh::Command::Bold)});
+    measureLineNumbers(repeats, figures);
+}
+
+void EditorBench::measureLineNumbers(const Repeats& repeats, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    fs->setSelStart(fs->textLength() / 2);
+    settle();
+    bool forward = false;
+    const auto screenKey = [fs, &forward] {
+        forward = !forward;
+        sendKey(fs, forward ? Qt::Key_PageDown : Qt::Key_PageUp, QString());
+    };
+    figures.scroll = measure(repeats.command, {{}, screenKey});
+    figures.lineNumbersOn =
+        measure(qMin(repeats.command, 5), {[fs] {
+                                               fs->setLineNumbersShown(false);
+                                               settle();
+                                           },
+                                           [fs] { fs->setLineNumbersShown(true); }});
+    figures.scrollGutter = measure(repeats.command, {{}, screenKey});
+    figures.typedCharacterGutter =
+        measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
+    bool down = false;
+    figures.caretMoveGutter =
+        measure(repeats.command, {{}, [fs, &down] {
+                                      down = !down;
+                                      sendKey(fs, down ? Qt::Key_Down : Qt::Key_Up, QString());
+                                  }});
+    fs->setLineNumbersShown(false);
+    settle();
 }
 
 void EditorBench::measureQueries(const Repeats& repeats, PageFigures& figures)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+namespace mh
+{
+
+class FreeSpace;
+
+// The strip beside the editing area that shows the numbers of the lines on
+// screen, right-aligned, in the editing area's font.
+class LineNumberGutter final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LineNumberGutter(FreeSpace* editor);
+
+    // The width for numbers of this many digits in the current font.
+    int widthFor(int digits) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    FreeSpace* m_editor;
+};
+
+// How many decimal digits the number has (at least one).
+int decimalDigits(int number);
+
+} // namespace mh
