@@ -358,14 +358,27 @@ void EditorBench::measureLineNumbers(const Repeats& repeats, PageFigures& figure
         forward = !forward;
         sendKey(fs, forward ? Qt::Key_PageDown : Qt::Key_PageUp, QString());
     };
-    figures.scroll = measure(repeats.command, {{}, screenKey});
     figures.lineNumbersOn =
         measure(qMin(repeats.command, 5), {[fs] {
                                                fs->setLineNumbersShown(false);
                                                settle();
                                            },
                                            [fs] { fs->setLineNumbersShown(true); }});
-    figures.scrollGutter = measure(repeats.command, {{}, screenKey});
+    // With the gutter's margin in place in both, so the page is not laid out
+    // again between turns: only the numbers' painting differs.
+    QWidget* gutter = fs->lineNumberGutter();
+    const std::vector<Timing> scrolls = measureInterleaved(repeats.command, {{[gutter] {
+                                                                                  gutter->hide();
+                                                                                  settle();
+                                                                              },
+                                                                              screenKey},
+                                                                             {[gutter] {
+                                                                                  gutter->show();
+                                                                                  settle();
+                                                                              },
+                                                                              screenKey}});
+    figures.scroll = scrolls[0];
+    figures.scrollGutter = scrolls[1];
     figures.typedCharacterGutter =
         measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
     bool down = false;

@@ -94,7 +94,7 @@ const QList<FloorMeasure>& floorMeasures()
         {"Click (press and release)", "the same click on the bare edit",
          [](const PageFigures& f) { return f.click; },
          [](const PageFigures& f) { return f.clickFloor; }, 0},
-        {"Page Down or Up, line numbers shown", "the same key, line numbers off",
+        {"Page Down or Up, line numbers shown", "the same key, the numbers not painted",
          [](const PageFigures& f) { return f.scrollGutter; },
          [](const PageFigures& f) { return f.scroll; }, 1.2},
         {"Typed character, recovery journal on", "the same key, journal off",

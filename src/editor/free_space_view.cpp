@@ -40,6 +40,9 @@ void FreeSpace::setUpView()
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
         if (!lineNumbersShown())
             return;
+        // The horizontal scroll bar comes and goes with long lines unwrapped.
+        if (m_gutter->height() != viewport()->height())
+            placeGutter();
         if (dy != 0)
             m_gutter->scroll(0, dy);
         else

@@ -8,6 +8,12 @@
 namespace mh
 {
 
+namespace
+{
+// Numbers kept laid out: a few screens of them.
+constexpr int kKeptNumbers = 1024;
+} // namespace
+
 int decimalDigits(int number)
 {
     int digits = 1;
@@ -19,7 +25,9 @@ int decimalDigits(int number)
 LineNumberGutter::LineNumberGutter(FreeSpace* editor) : QWidget(editor), m_editor(editor)
 {
     setObjectName(QStringLiteral("LineNumbers"));
-    setAutoFillBackground(false);
+    // It paints every pixel of what it is asked to, so nothing under it is
+    // painted first and a scroll can move its pixels.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 int LineNumberGutter::widthFor(int digits) const
@@ -30,20 +38,41 @@ int LineNumberGutter::widthFor(int digits) const
     return (qMax(2, digits) + 1) * digit;
 }
 
+const QStaticText& LineNumberGutter::numberText(int number)
+{
+    if (font() != m_numbersFont || m_numbers.size() > kKeptNumbers) {
+        m_numbers.clear();
+        m_numbersFont = font();
+    }
+    auto found = m_numbers.find(number);
+    if (found == m_numbers.end()) {
+        QStaticText text(QString::number(number));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font());
+        found = m_numbers.insert(number, text);
+    }
+    return *found;
+}
+
 void LineNumberGutter::paintEvent(QPaintEvent* e)
 {
     QPainter painter(this);
-    const QPalette colours = m_editor->palette();
+    const QPalette& colours = m_editor->palette();
     painter.fillRect(e->rect(), colours.color(QPalette::Window));
     painter.setPen(colours.color(QPalette::Disabled, QPalette::Text));
     const int right = width() - fontMetrics().horizontalAdvance(QLatin1Char('9')) / 2;
     const int top = e->rect().top();
     const int bottom = e->rect().bottom();
+    // The numbers are kept laid out: a screen of them is repainted on every
+    // scroll, and laying each out anew costs about half of what painting the
+    // text beside them does.
     for (const FreeSpace::LineLabel& label : m_editor->visibleLineLabels()) {
         if (label.top + label.height < top || label.top > bottom)
             continue;
-        painter.drawText(QRect(0, label.top, right, label.height),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(label.number));
+        const QStaticText& number = numberText(label.number);
+        const QSizeF size = number.size();
+        painter.drawStaticText(
+            QPointF(right - size.width(), label.top + (label.height - size.height()) / 2), number);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QWidget>
 
 namespace mh
@@ -22,7 +25,12 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // The number laid out in the current font.
+    const QStaticText& numberText(int number);
+
     FreeSpace* m_editor;
+    QHash<int, QStaticText> m_numbers;
+    QFont m_numbersFont;
 };
 
 // How many decimal digits the number has (at least one).
