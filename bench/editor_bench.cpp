@@ -378,6 +378,50 @@ void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
     figures.directInsertion = measure(repeats.command, {{}, command(mh::Command::HorizontalRule)});
     figures.wrap =
         measure(repeats.command, {[fs] { selectWordsToWrap(*fs); }, command(mh::Command::Bold)});
+    measureLineNumbers(repeats, figures);
+}
+
+void EditorBench::measureLineNumbers(const Repeats& repeats, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    fs->setSelStart(fs->textLength() / 2);
+    settle();
+    bool forward = false;
+    const auto screenKey = [fs, &forward] {
+        forward = !forward;
+        sendKey(fs, forward ? Qt::Key_PageDown : Qt::Key_PageUp, QString());
+    };
+    figures.lineNumbersOn =
+        measure(qMin(repeats.command, 5), {[fs] {
+                                               fs->setLineNumbersShown(false);
+                                               settle();
+                                           },
+                                           [fs] { fs->setLineNumbersShown(true); }});
+    // With the gutter's margin in place in both, so the page is not laid out
+    // again between turns: only the numbers' painting differs.
+    QWidget* gutter = fs->lineNumberGutter();
+    const std::vector<Timing> scrolls = measureInterleaved(repeats.command, {{[gutter] {
+                                                                                  gutter->hide();
+                                                                                  settle();
+                                                                              },
+                                                                              screenKey},
+                                                                             {[gutter] {
+                                                                                  gutter->show();
+                                                                                  settle();
+                                                                              },
+                                                                              screenKey}});
+    figures.scroll = scrolls[0];
+    figures.scrollGutter = scrolls[1];
+    figures.typedCharacterGutter =
+        measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
+    bool down = false;
+    figures.caretMoveGutter =
+        measure(repeats.command, {{}, [fs, &down] {
+                                      down = !down;
+                                      sendKey(fs, down ? Qt::Key_Down : Qt::Key_Up, QString());
+                                  }});
+    fs->setLineNumbersShown(false);
+    settle();
 }
 
 void EditorBench::measureQueries(const Repeats& repeats, PageFigures& figures)

@@ -46,6 +46,9 @@ struct PageFigures {
     Timing documentInfo, backgroundSoundCheck, plainTextPass;
     Timing typedCharacter, enter, directInsertion, wrap;
     Timing caretMove; // Down or Up, the caret panel following
+    // With the line-number gutter shown; a screen scrolled with and without
+    // it; turning it on, which lays the page out again for the new width.
+    Timing typedCharacterGutter, caretMoveGutter, scroll, scrollGutter, lineNumbersOn;
     Timing tooltip, mouseMoveFloor;
     Timing click, clickFloor;
     Timing caretQuery, qtBlockNumber, shortSelText, qtSelectedText;
@@ -87,6 +90,7 @@ private:
     void measureMouse(const Repeats& repeats, PageFigures& figures);
     void measureJournalKeys(const Repeats& repeats, PageFigures& figures);
     void measureCommands(const Repeats& repeats, PageFigures& figures);
+    void measureLineNumbers(const Repeats& repeats, PageFigures& figures);
     void measureQueries(const Repeats& repeats, PageFigures& figures);
     void measureJournal(const QString& path, const Repeats& repeats, PageFigures& figures);
 

@@ -3,6 +3,8 @@
 #include "app/opening.h"
 #include "app/page_recovery.h"
 #include "app/product.h"
+#include "app/view_settings.h"
+#include "editor/document.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,6 +68,8 @@ int main(int argc, char* argv[])
     auto* splash = new mh::opening([file] {
         auto* window = new mh::main;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        if (!mh::restoreWindowPlace(*window))
+            window->document().setStatusText(mh::settingsDamagedNote());
         window->show();
         window->recovery().askAtStart();
         if (!file.isEmpty())

@@ -11,6 +11,8 @@
 #include "app/tool_bar_surface.h"
 #include "app/undo_items.h"
 #include "app/version.h"
+#include "app/view_items.h"
+#include "app/view_settings.h"
 #include "commands/edit_commands.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
@@ -105,6 +107,9 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_recovery = new PageRecovery(*m_document);
 
     resize(twips(7455), twips(4875));
+    if (!restoreViewSettings(*m_freeSpace))
+        m_document->setStatusText(settingsDamagedNote());
+    bindViewItems(*this);
     // Load: the caret before the first character.
     m_freeSpace->setSelStart(0);
     m_freeSpace->setFocus();
@@ -333,6 +338,7 @@ void main::closeEvent(QCloseEvent* event)
     if (m_version)
         m_version->close();
     m_recovery->pageDropped();
+    saveWindowPlace(*this);
     event->accept();
 }
 

@@ -49,6 +49,7 @@ FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
     m_highlighter = new HtmlHighlighter(this);
     m_highlighter->useColoursFor(palette().color(QPalette::Base));
     fitHighlighting(document()->characterCount());
+    setUpView();
 }
 
 void FreeSpace::setSyntaxHighlighting(bool on)

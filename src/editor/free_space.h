@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@ namespace mh
 {
 
 class HtmlHighlighter;
+class LineNumberGutter;
 
 // How the editing area's own cut, copy and paste (their keys and the context
 // menu) may use the clipboard. Whoever keeps the clipboard rules installs it;
@@ -80,6 +82,41 @@ public:
     bool isHighlighting() const;
     HtmlHighlighter* highlighter() const { return m_highlighter; }
 
+    // The view: line numbers, word wrap, the font and its zoom
+    // (editor/free_space_view.cpp).
+    //
+    // One number for each line of the page, beside its first row on screen:
+    // top and height in the viewport's (and the gutter's) coordinates.
+    struct LineLabel {
+        int number = 0;
+        int top = 0;
+        int height = 0;
+    };
+    // The labels of the lines on screen, looked up from the first visible
+    // block, so the cost follows the screen, not the page.
+    QList<LineLabel> visibleLineLabels() const;
+    void setLineNumbersShown(bool shown);
+    bool lineNumbersShown() const;
+    // The gutter beside the text; its width follows the digits of the page's
+    // line count.
+    QWidget* lineNumberGutter() const;
+
+    void setWordWrap(bool on);
+    bool wordWrap() const;
+
+    // A monospace Japanese font when there is one, else the system's
+    // monospace font, at the application's size.
+    static QFont defaultEditorFont();
+    // The font before zoom; the editing area and the gutter show it enlarged
+    // or reduced by zoom() points.
+    void setEditorFont(const QFont& font);
+    QFont editorFont() const { return m_editorFont; }
+    static constexpr qreal kMinPointSize = 4;
+    static constexpr qreal kMaxPointSize = 96;
+    // Kept within what the sizes above allow for the editor font.
+    void setZoom(int points);
+    int zoom() const { return m_zoom; }
+
     // How often the costly paths ran, for tests that pin which path an
     // operation takes.
     struct CostCounters {
@@ -96,6 +133,8 @@ signals:
     void KeyPress(int keyAscii);
     void Click();
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    // The zoom changed, by a menu item or Ctrl and the wheel.
+    void zoomChanged(int points);
 
 protected:
     bool event(QEvent* e) override;
@@ -109,6 +148,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     int toQtPosition(int position) const;
@@ -138,6 +179,18 @@ private:
     HtmlHighlighter* m_highlighter;
     bool m_highlightingWanted = true;
     mutable CostCounters m_costs;
+
+    // The view (editor/free_space_view.cpp).
+    void setUpView();
+    void applyZoomedFont();
+    // Sets the viewport's left margin to the gutter's width.
+    void fitGutter();
+    void placeGutter();
+    LineNumberGutter* m_gutter = nullptr;
+    int m_gutterDigits = 0;
+    QFont m_editorFont;
+    int m_zoom = 0;
+    int m_wheelAngle = 0; // wheel turns short of a step
 };
 
 } // namespace mh

@@ -1,5 +1,6 @@
 #include "find/find_options.h"
 
+#include "toolkit/settings_values.h"
 #include "toolkit/user_folders.h"
 
 #include <QSettings>
@@ -16,15 +17,21 @@ const QString kWidth = QStringLiteral("find/foldWidth");
 const QString kKana = QStringLiteral("find/foldKana");
 } // namespace
 
-FindOptions loadFindOptions()
+FindOptions loadFindOptions(bool* damaged)
 {
     const auto settings = toolkit::openSettings();
+    bool wrongType = false;
+    const auto read = [&settings, &wrongType](const QString& key) {
+        return toolkit::readBool(*settings, key, false, wrongType);
+    };
     FindOptions options;
-    options.caseSensitive = settings->value(kCase, false).toBool();
-    options.wholeWord = settings->value(kWord, false).toBool();
-    options.regularExpression = settings->value(kRegex, false).toBool();
-    options.fold.width = settings->value(kWidth, false).toBool();
-    options.fold.kana = settings->value(kKana, false).toBool();
+    options.caseSensitive = read(kCase);
+    options.wholeWord = read(kWord);
+    options.regularExpression = read(kRegex);
+    options.fold.width = read(kWidth);
+    options.fold.kana = read(kKana);
+    if (damaged)
+        *damaged = wrongType || toolkit::unreadable(*settings);
     return options;
 }
 

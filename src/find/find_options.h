@@ -14,8 +14,9 @@ struct FindOptions {
 };
 
 // The options as the user left them last time (settings group find/), and
-// saving them; a damaged or missing file gives the defaults.
-FindOptions loadFindOptions();
+// saving them; a damaged or missing file gives the defaults, and a value of
+// the wrong type its default, either setting damaged.
+FindOptions loadFindOptions(bool* damaged = nullptr);
 void saveFindOptions(const FindOptions& options);
 
 } // namespace mh

@@ -34,6 +34,14 @@ Seams::Seams()
         }
         return m_paths.takeFirst();
     });
+    toolkit::setFontDialogResponder([this](const QFont& initial) -> std::optional<QFont> {
+        fontDialogs.append(initial);
+        if (m_fonts.isEmpty()) {
+            failTest(QStringLiteral("unexpected font dialog"));
+            return std::nullopt;
+        }
+        return m_fonts.takeFirst();
+    });
     toolkit::setModalHook([this](QDialog* form) {
         modalForms.append(form->objectName());
         if (m_hooks.isEmpty()) {
@@ -58,6 +66,7 @@ Seams::~Seams()
 {
     toolkit::setMessageBoxResponder(nullptr);
     toolkit::setFileDialogResponder(nullptr);
+    toolkit::setFontDialogResponder(nullptr);
     toolkit::setModalHook(nullptr);
     toolkit::setShellExecuteRecorder(nullptr);
     toolkit::setPrintDialogResponder(nullptr);
@@ -72,6 +81,12 @@ void Seams::choose(std::initializer_list<std::optional<QString>> paths)
 {
     for (const auto& path : paths)
         m_paths.append(path);
+}
+
+void Seams::chooseFont(std::initializer_list<std::optional<QFont>> fonts)
+{
+    for (const auto& font : fonts)
+        m_fonts.append(font);
 }
 
 void Seams::onModal(std::function<void(QDialog*)> hook)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/file_dialogs.h"
+#include "toolkit/font_dialog.h"
 #include "toolkit/shell_execute.h"
 
 #include <QDialog>
@@ -28,8 +29,8 @@ public:
     };
     // Answers for the next message boxes, in order. A message box asked with
     // no answer left fails the test and answers Cancel; so does a file dialog
-    // with no path left (it cancels) and a form with no hook left (it is
-    // cancelled).
+    // with no path left (it cancels), a font dialog with no font left (it
+    // cancels) and a form with no hook left (it is cancelled).
     void answer(std::initializer_list<int> answers);
     QList<Message> messages;
 
@@ -40,6 +41,11 @@ public:
     // Paths for the next file dialogs, in order; nullopt cancels.
     void choose(std::initializer_list<std::optional<QString>> paths);
     QList<FileRequest> fileDialogs;
+
+    // Fonts for the next font dialogs, in order; nullopt cancels. The fonts
+    // the dialogs started from are recorded.
+    void chooseFont(std::initializer_list<std::optional<QFont>> fonts);
+    QList<QFont> fontDialogs;
 
     // What to do with each modal form, in order.
     void onModal(std::function<void(QDialog*)> hook);
@@ -56,6 +62,7 @@ public:
 private:
     QList<int> m_answers;
     QList<std::optional<QString>> m_paths;
+    QList<std::optional<QFont>> m_fonts;
     QList<std::function<void(QDialog*)>> m_hooks;
     QList<std::function<bool(QPrinter&)>> m_printHooks;
 };
