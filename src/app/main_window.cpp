@@ -6,6 +6,7 @@
 #include "app/page_recovery.h"
 #include "app/product.h"
 #include "app/status_panels.h"
+#include "app/tag_items.h"
 #include "app/tool_bar_surface.h"
 #include "app/undo_items.h"
 #include "app/version.h"
@@ -80,6 +81,8 @@ main::main(QWidget* parent) : QMainWindow(parent)
                     menuBar()->findChild<QMenu*>(QStringLiteral("mnuEncoding")));
     bindUndoItems(menuItem(QStringLiteral("mnuEditUndo")), menuItem(QStringLiteral("mnuEditRedo")),
                   m_freeSpace);
+    bindTagItems(menuItem(QStringLiteral("mnuPartnerTag")),
+                 menuItem(QStringLiteral("mnuCloseTags")), *m_document, m_freeSpace);
 
     m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
     m_document->setKas(QStringLiteral("*"));
