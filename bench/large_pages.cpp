@@ -91,12 +91,52 @@ void measureKeys(QPlainTextEdit& edit, LargeRun& run)
         down = !down;
         sendKey(&edit, down ? Qt::Key_Down : Qt::Key_Up, QString());
     });
+    down = false;
+    run.screenMs = medianOf(samples, [&edit, &down] {
+        down = !down;
+        sendKey(&edit, down ? Qt::Key_PageDown : Qt::Key_PageUp, QString());
+    });
+
+    // A comment opened at the top changes how every later line reads; it
+    // is taken out again, untimed, between samples.
+    QTextCursor top(edit.document());
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i) {
+        edit.setTextCursor(top);
+        times.push_back(timed([&edit] {
+                            for (const char* key : {"<", "!", "-", "-"})
+                                sendKey(&edit, Qt::Key_unknown, QString::fromLatin1(key));
+                        }).first);
+        for (int k = 0; k < 4; ++k)
+            sendKey(&edit, Qt::Key_Backspace, QString());
+        settle();
+    }
+    std::sort(times.begin(), times.end());
+    run.commentMs = times[times.size() / 2];
+}
+
+// The tag pair at a start tag in the middle of the page, the way the
+// editing area finds it when the caret stops there.
+void measurePartner(mh::FreeSpace& edit, LargeRun& run)
+{
+    QTextCursor tag =
+        edit.document()->find(QStringLiteral("<P>"), edit.document()->characterCount() / 2);
+    if (tag.isNull())
+        return;
+    tag.setPosition(tag.selectionStart() + 1);
+    edit.setTextCursor(tag);
+    settle();
+    run.partnerMs = medianOf(kKeySamples, [&edit] {
+        if (!edit.tagPairAtCaret().hasPartner())
+            std::fprintf(stderr, "no partner found\n");
+    });
 }
 
 void print(const LargeRun& run)
 {
-    std::printf("%.3f %.3f %.4f %.4f %.3f %.3f %lld\n", run.openMs, run.openCpuMs, run.keyMs,
-                run.moveMs, run.saveMs, run.saveCpuMs, peakResidentKb());
+    std::printf("%.3f %.3f %.4f %.4f %.3f %.3f %lld %.4f %.4f %.4f\n", run.openMs, run.openCpuMs,
+                run.keyMs, run.moveMs, run.saveMs, run.saveCpuMs, peakResidentKb(), run.commentMs,
+                run.screenMs, run.partnerMs);
     std::fflush(stdout);
 }
 
@@ -104,7 +144,7 @@ LargeRun parse(const QByteArray& line)
 {
     const QList<QByteArray> f = line.trimmed().split(' ');
     LargeRun run;
-    if (f.size() != 7)
+    if (f.size() != 10)
         return run;
     run.openMs = f[0].toDouble();
     run.openCpuMs = f[1].toDouble();
@@ -113,6 +153,9 @@ LargeRun parse(const QByteArray& line)
     run.saveMs = f[4].toDouble();
     run.saveCpuMs = f[5].toDouble();
     run.peakKb = f[6].toLongLong();
+    run.commentMs = f[7].toDouble();
+    run.screenMs = f[8].toDouble();
+    run.partnerMs = f[9].toDouble();
     return run;
 }
 
@@ -169,6 +212,7 @@ int reportLargeRun(bool editor, const QString& path)
         std::tie(run.saveMs, run.saveCpuMs) =
             timed([&] { window->runCommand(mh::Command::Save, mh::Trigger::MenuItem); });
         measureKeys(*window->freeSpace(), run);
+        measurePartner(*window->freeSpace(), run);
         print(run);
         QFile::remove(saved);
         // Leave at once: closing would ask about the page, and freeing it
@@ -224,17 +268,21 @@ QString largeReport(const QList<LargeResult>& results, bool oneLine)
         return {};
     QString out = QStringLiteral(
         "| Page | Open | Open CPU | Floor open CPU | Save | Save CPU | Floor save CPU | Key | "
-        "Key / smallest | Caret down | Peak memory | Floor peak |\n"
-        "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "Key / smallest | Caret down | `<!--` at the top | / smallest | Screen | Floor screen | "
+        "Tag pair | Peak memory | Floor peak |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     const LargeRun& smallest = results.front().editor;
     for (const LargeResult& r : results) {
         const LargeRun& e = r.editor;
         out +=
-            QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |\n")
+            QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | ")
                 .arg(oneLine ? sizeName(r.bytes) + QStringLiteral(", one line") : sizeName(r.bytes),
                      duration(e.openMs), duration(e.openCpuMs), duration(r.floor.openCpuMs),
                      duration(e.saveMs), duration(e.saveCpuMs), duration(r.floor.saveCpuMs),
-                     duration(e.keyMs), ratio(e.keyMs, smallest.keyMs), duration(e.moveMs),
+                     duration(e.keyMs), ratio(e.keyMs, smallest.keyMs), duration(e.moveMs)) +
+            QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                .arg(duration(e.commentMs), ratio(e.commentMs, smallest.commentMs),
+                     duration(e.screenMs), duration(r.floor.screenMs), duration(e.partnerMs),
                      megabytes(e.peakKb), megabytes(r.floor.peakKb));
     }
     return out;

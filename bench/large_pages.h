@@ -11,8 +11,11 @@ namespace bench
 // opener's page counts in its memory. CPU counts user and system time.
 struct LargeRun {
     double openMs = -1, openCpuMs = -1;
-    double keyMs = -1;  // a typed character mid-page, with its painting
-    double moveMs = -1; // the caret one line down, with its painting
+    double keyMs = -1;     // a typed character mid-page, with its painting
+    double moveMs = -1;    // the caret one line down, with its painting
+    double commentMs = -1; // "<!--" typed at the top of the page, with its painting
+    double screenMs = -1;  // a screen down or up (Page Down, Page Up), with its painting
+    double partnerMs = -1; // the tag pair found at a tag mid-page (editor only)
     double saveMs = -1, saveCpuMs = -1;
     qint64 peakKb = -1; // after opening, typing and saving
 };

@@ -3,6 +3,7 @@
 #include "editor/html_highlighter.h"
 #include "support/window_fixture.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -106,17 +107,136 @@ private slots:
         QCOMPARE(colourAt(f.text(), 2, 0), comment);
     }
 
-    void largePagesStayPlain()
+    // The cut-off by size is gone: a page of more than 5 Mi characters is
+    // coloured where it is shown, and only there, until it is scrolled to.
+    void largePagesAreColouredWhereShown()
     {
         WindowFixture f;
         const QString line = QStringLiteral("<P>x</P>\n");
-        const QString big = line.repeated(FreeSpace::kHighlightLimit / line.size() + 1);
+        const QString big = line.repeated(5 * 1024 * 1024 / line.size() + 1);
         f.text().setText(big);
-        QVERIFY(!f.text().isHighlighting());
-        f.text().setText(QStringLiteral("<P>small</P>"));
         QVERIFY(f.text().isHighlighting());
+        const int last = f.text().document()->blockCount() - 2;
+        QTRY_VERIFY(colourAt(f.text(), 0, 1).isValid());
+        QVERIFY(f.text().document()->findBlockByNumber(last).layout()->formats().isEmpty());
+        QScrollBar* bar = f.text().verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCOMPARE(colourAt(f.text(), last, 1), colourAt(f.text(), 0, 1));
         f.text().setSyntaxHighlighting(false);
         QVERIFY(!f.text().isHighlighting());
+        QCOMPARE(colourAt(f.text(), last, 1), QColor());
+        bar->setValue(0);
+        QCOMPARE(colourAt(f.text(), 0, 1), QColor());
+    }
+
+    // States carried from line to line, checked on a line far below the
+    // opening one, read when it is scrolled to.
+    void statesCarryDownThePage_data()
+    {
+        QTest::addColumn<QString>("above");
+        QTest::addColumn<QString>("below");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("token"); // -1: plain
+        const int tag = int(HtmlToken::TagName);
+        const int comment = int(HtmlToken::Comment);
+        const int value = int(HtmlToken::AttributeValue);
+        const int attribute = int(HtmlToken::AttributeName);
+        QTest::newRow("comment open above") << "x <!-- open"
+                                            << "<B>t</B>" << 1 << comment;
+        QTest::newRow("comment closed above") << "<!-- a -->"
+                                              << "<B>t</B>" << 1 << tag;
+        QTest::newRow("comment closed on a later line") << "<!-- a\r\n-->"
+                                                        << "<B>t</B>" << 1 << tag;
+        QTest::newRow("script body stays plain") << "<SCRIPT type=\"x\">"
+                                                 << "if (a<b) f();" << 7 << -1;
+        QTest::newRow("after the script") << "<script>\r\nvar s = '<i>';\r\n</SCRIPT>"
+                                          << "<B>t</B>" << 1 << tag;
+        QTest::newRow("style body stays plain") << "<STYLE>"
+                                                << "a<b {}" << 2 << -1;
+        QTest::newRow("script end tag in a comment of its body")
+            << "<SCRIPT>\r\nx = 1; // </SCRIPTS>"
+            << "<B>t</B>" << 1 << -1;
+        QTest::newRow("value with > open above") << "<A TITLE=\"a>b"
+                                                 << "c\" HREF=x>t" << 0 << value;
+        QTest::newRow("attribute after that value") << "<A TITLE=\"a>b"
+                                                    << "c\" HREF=x>t" << 3 << attribute;
+        QTest::newRow("text after the tag") << "<A TITLE='a>b"
+                                            << "c' HREF=x>t" << 10 << -1;
+    }
+    void statesCarryDownThePage()
+    {
+        QFETCH(QString, above);
+        QFETCH(QString, below);
+        QFETCH(int, column);
+        QFETCH(int, token);
+        WindowFixture f;
+        const QString filler = QStringLiteral("filler line\r\n").repeated(3000);
+        f.text().setText(above + QStringLiteral("\r\n") + filler + below);
+        const int line = f.text().document()->blockCount() - 1;
+        QVERIFY(f.text().document()->lastBlock().layout()->formats().isEmpty());
+        QScrollBar* bar = f.text().verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const QColor expected =
+            token < 0 ? QColor()
+                      : f.text().highlighter()->format(HtmlToken(token)).foreground().color();
+        QCOMPARE(colourAt(f.text(), line, column), expected);
+    }
+
+    // Opening a comment at the top recolours what is shown at once and the
+    // rest only when it comes into view; colouring is never an edit.
+    void editAtTheTopRecoloursLazily()
+    {
+        WindowFixture f;
+        FreeSpace& text = f.text();
+        text.setText(QStringLiteral("<B>x</B>\r\n").repeated(5000));
+        QTRY_VERIFY(colourAt(text, 0, 1).isValid());
+        const QColor tag = colourAt(text, 0, 1);
+        const QColor comment = text.highlighter()->format(HtmlToken::Comment).foreground().color();
+        const int far = 4990;
+        QVERIFY(text.document()->findBlockByNumber(far).layout()->formats().isEmpty());
+
+        QTextCursor top(text.document());
+        top.insertText(QStringLiteral("<!--"));
+        QCOMPARE(colourAt(text, 0, 0), comment);
+        QCOMPARE(colourAt(text, 3, 1), comment);
+        QVERIFY(text.highlighter()->knownBlocks() < 200);
+        QVERIFY(text.document()->findBlockByNumber(far).layout()->formats().isEmpty());
+
+        const int revision = text.document()->revision();
+        const int undoSteps = text.document()->availableUndoSteps();
+        text.document()->setModified(false);
+        f.doc().setKas(QString());
+        QScrollBar* bar = text.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCOMPARE(colourAt(text, far, 1), comment);
+        QCOMPARE(text.document()->revision(), revision);
+        QCOMPARE(text.document()->availableUndoSteps(), undoSteps);
+        QVERIFY(!text.document()->isModified());
+        QCOMPARE(f.doc().Kas(), QString());
+
+        bar->setValue(0);
+        text.document()->undo();
+        QCOMPARE(colourAt(text, 3, 1), tag);
+        bar->setValue(bar->maximum());
+        QCOMPARE(colourAt(text, far, 1), tag);
+    }
+
+    // Typing inside a line keeps the states below it: nothing is read again.
+    void editKeepingTheStateReadsNothingMore()
+    {
+        WindowFixture f;
+        FreeSpace& text = f.text();
+        text.setText(QStringLiteral("<B>x</B>\r\n").repeated(5000));
+        QScrollBar* bar = text.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        bar->setValue(0);
+        const int known = text.highlighter()->knownBlocks();
+        QVERIFY(known > 4900);
+        QTextCursor cursor(text.document()->findBlockByNumber(2));
+        cursor.insertText(QStringLiteral("<I>"));
+        QCOMPARE(text.highlighter()->knownBlocks(), known);
+        cursor.insertBlock();
+        QCOMPARE(text.highlighter()->knownBlocks(), known + 1);
     }
 };
 

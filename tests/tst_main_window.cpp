@@ -103,6 +103,9 @@ const char* const kMenus[] = {
     "1 mnuComments コメント(&C)",
     "0 mnuShien 支援(&U)",
     "1 mnuTag タグの詳細(&T)",
+    "1 -",
+    "1 mnuPartnerTag 対応するタグへ移動(&M) Ctrl+M",
+    "1 mnuCloseTags 閉じタグを補完(&C)",
     "0 mnuHelp ヘルプ(&H)",
     "1 mnuVersion バージョン情報(&V)",
 };

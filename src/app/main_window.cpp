@@ -8,6 +8,7 @@
 #include "app/product.h"
 #include "app/recent_items.h"
 #include "app/status_panels.h"
+#include "app/tag_items.h"
 #include "app/tool_bar_surface.h"
 #include "app/undo_items.h"
 #include "app/version.h"
@@ -88,6 +89,8 @@ main::main(QWidget* parent) : QMainWindow(parent)
                     menuItem(QStringLiteral("mnuRecentClear")));
     bindPrintItems(menuItem(QStringLiteral("mnuFilePrint")),
                    menuItem(QStringLiteral("mnuFilePrintPreview")), *m_document);
+    bindTagItems(menuItem(QStringLiteral("mnuPartnerTag")),
+                 menuItem(QStringLiteral("mnuCloseTags")), *m_document, m_freeSpace);
 
     m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
     m_document->setKas(QStringLiteral("*"));

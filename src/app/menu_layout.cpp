@@ -83,7 +83,10 @@ const std::vector<MenuEntry>& menuBarLayout()
                  separator(), item("mnuIFRAME", "挿入フレーム(&I)"),
                  item("mnuFrame", "分裂フレーム(&F)"), separator(), item("mnuHR", "水平線(&H)"),
                  item("mnuComments", "コメント(&C)")}),
-        submenu("mnuShien", "支援(&U)", {item("mnuTag", "タグの詳細(&T)")}),
+        submenu("mnuShien", "支援(&U)",
+                {item("mnuTag", "タグの詳細(&T)"), separator(),
+                 item("mnuPartnerTag", "対応するタグへ移動(&M)", "Ctrl+M"),
+                 item("mnuCloseTags", "閉じタグを補完(&C)")}),
         submenu("mnuHelp", "ヘルプ(&H)", {item("mnuVersion", "バージョン情報(&V)")}),
     };
     return layout;

@@ -39,35 +39,23 @@ FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         if ((removed > 0 || added > 0) && !m_preeditOnly)
             emit Change();
-        // Typing a page past the limit turns the colours off, once the edit
-        // is done with the document.
-        if (added > 0 && isHighlighting() && document()->characterCount() > kHighlightLimit)
-            QMetaObject::invokeMethod(
-                this, [this] { fitHighlighting(document()->characterCount()); },
-                Qt::QueuedConnection);
     });
     m_highlighter = new HtmlHighlighter(this);
     m_highlighter->useColoursFor(palette().color(QPalette::Base));
-    fitHighlighting(document()->characterCount());
     setUpView();
+    m_highlighter->attach(this, [this] { return firstVisibleBlock(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &FreeSpace::scheduleTagPair);
+    connect(document(), &QTextDocument::contentsChange, this, &FreeSpace::scheduleTagPair);
 }
 
 void FreeSpace::setSyntaxHighlighting(bool on)
 {
-    m_highlightingWanted = on;
-    fitHighlighting(document()->characterCount());
+    m_highlighter->setEnabled(on);
 }
 
 bool FreeSpace::isHighlighting() const
 {
-    return m_highlighter->document() != nullptr;
-}
-
-void FreeSpace::fitHighlighting(qsizetype length)
-{
-    const bool wanted = m_highlightingWanted && length <= kHighlightLimit;
-    if (wanted != isHighlighting())
-        m_highlighter->setDocument(wanted ? document() : nullptr);
+    return m_highlighter->isEnabled();
 }
 
 void FreeSpace::changeEvent(QEvent* e)
@@ -151,12 +139,7 @@ void FreeSpace::setText(const QString& text)
 {
     const QString converted = documentForm(text);
     const int before = document()->characterCount();
-    // A page over the limit must not be coloured line by line while it is
-    // being assigned: the highlighter goes first, and comes back after.
-    if (converted.size() > kHighlightLimit)
-        fitHighlighting(converted.size());
     setPlainText(converted);
-    fitHighlighting(converted.size());
     // Assigning the text always counts as a change, even when the page was
     // empty and stays empty.
     if (before <= 1 && converted.isEmpty())
@@ -304,7 +287,7 @@ void FreeSpace::keyPressEvent(QKeyEvent* e)
     const int code = toolkit::keyAscii(e);
     if (code >= 0)
         emit KeyPress(code);
-    if (handleClipboardKey(e))
+    if (handleClipboardKey(e) || completeClosingTag(e))
         return;
     if (code == 13 && !isReadOnly()) {
         // Enter with any modifier starts a new paragraph; Shift+Enter would
@@ -500,6 +483,7 @@ QColor FreeSpace::heldCharacterMarkColour()
 
 void FreeSpace::paintEvent(QPaintEvent* e)
 {
+    paintTagPair();
     QPlainTextEdit::paintEvent(e);
     paintHeldCharacterMarks();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/tag_pairs.h"
+
 #include <QColor>
 #include <QFont>
 #include <QKeySequence>
@@ -75,9 +77,8 @@ public:
     // the characters themselves.
     static QColor heldCharacterMarkColour();
 
-    // HTML colouring, on by default. Pages longer than kHighlightLimit
-    // characters are shown plain, so large pages stay as fast as plain text.
-    static constexpr int kHighlightLimit = 5 * 1024 * 1024;
+    // HTML colouring, on by default, of the lines shown whatever the size
+    // of the page (editor/html_highlighter.h).
     void setSyntaxHighlighting(bool on);
     bool isHighlighting() const;
     HtmlHighlighter* highlighter() const { return m_highlighter; }
@@ -116,6 +117,24 @@ public:
     // Kept within what the sizes above allow for the editor font.
     void setZoom(int points);
     int zoom() const { return m_zoom; }
+    // Tag pairs (editor/free_space_tags.cpp). The tag the caret is in and
+    // its partner, in document positions (a line break counts one), marked
+    // on screen while the caret stays there. Both are searched for within
+    // kTagWindow characters of the caret, never over the whole page.
+    static constexpr int kTagWindow = 2 * 1024 * 1024;
+    TagPartner tagPairAtCaret();
+    // Puts the caret on the partner's '<'; false when the caret is in no
+    // tag or the tag has no partner within reach.
+    bool goToPartnerTag();
+    // The ranges (start, length) marked as the pair now: none, or the tag's
+    // and its partner's.
+    QList<std::pair<int, int>> tagPairMarks() const;
+
+    // Completes a typed "</" with the name of the innermost element open
+    // before it and '>', in the same undo step; on by default. Only keys
+    // typed in the box do: text put in by commands is never completed.
+    void setCloseTagCompletion(bool on) { m_closeTags = on; }
+    bool closeTagCompletion() const { return m_closeTags; }
 
     // How often the costly paths ran, for tests that pin which path an
     // operation takes.
@@ -166,9 +185,11 @@ private:
     // Text from outside (a paste, a drop) put in at the caret.
     void insertIncoming(QString text);
     void paintHeldCharacterMarks();
-
-    // Attaches or detaches the highlighter for a page of the given length.
-    void fitHighlighting(qsizetype length);
+    // The tag pair at the caret, marked behind the text.
+    void paintTagPair();
+    // Finds the pair again once the caret has moved or the text changed.
+    void scheduleTagPair();
+    bool completeClosingTag(QKeyEvent* e);
 
     QList<QKeySequence> m_windowShortcuts;
     ClipboardGuard m_clipboardGuard;
@@ -177,7 +198,6 @@ private:
     // change of the whole line.
     bool m_preeditOnly = false;
     HtmlHighlighter* m_highlighter;
-    bool m_highlightingWanted = true;
     mutable CostCounters m_costs;
 
     // The view (editor/free_space_view.cpp).
@@ -191,6 +211,12 @@ private:
     QFont m_editorFont;
     int m_zoom = 0;
     int m_wheelAngle = 0; // wheel turns short of a step
+    bool m_closeTags = true;
+    bool m_tagPairDue = false;
+    // The pair marked: the tag's and the partner's ranges in document
+    // positions, -1 when none.
+    int m_pairTag[2] = {-1, 0};
+    int m_pairPartner[2] = {-1, 0};
 };
 
 } // namespace mh

@@ -336,6 +336,20 @@ def find_and_replace_by_keys(s, shots):
 RECOVER = "^ページの復元$"
 
 
+def closing_tag_and_partner_by_keys(s, shots):
+    """"<P>abc</" typed by keys is completed to "</P>"; from inside it Ctrl+M
+    takes the caret to the partner "<P>", where a letter typed lands; the saved
+    bytes hold both. (Right after "</P>" the caret would be at the start of the
+    page's "<HTML>", whose partner is "</HTML>".)"""
+    window = start_main(s)
+    s.type("<P>abc</")
+    s.key("Left")
+    s.key("ctrl+m")
+    s.type("x")
+    save_as_through_the_dialog(s, window, "tags")
+    s.wait_file("tags.htm", page_bytes("x<P>abc</P>" + DEFAULT_PAGE))
+
+
 def start_main_with(s, *args):
     """start_main, with arguments for the program."""
     started_with = s.start
@@ -452,6 +466,7 @@ SCENARIOS = {
     "new_page_forgets_the_old_path": new_page_forgets_the_old_path,
     "find_and_replace_by_keys": find_and_replace_by_keys,
     "recent_page_keeps_its_caret": recent_page_keeps_its_caret,
+    "closing_tag_and_partner_by_keys": closing_tag_and_partner_by_keys,
 }
 
 
