@@ -72,7 +72,11 @@ const std::vector<MenuEntry>& menuBarLayout()
                  separator(), item("mnuIFRAME", "挿入フレーム(&I)"),
                  item("mnuFrame", "分裂フレーム(&F)"), separator(), item("mnuHR", "水平線(&H)"),
                  item("mnuComments", "コメント(&C)")}),
-        submenu("mnuShien", "支援(&U)", {item("mnuTag", "タグの詳細(&T)")}),
+        submenu("mnuShien", "支援(&U)",
+                {item("mnuTag", "タグの詳細(&T)"), separator(),
+                 item("mnuCheckHtml", "HTMLの検査(&K)", "F7"),
+                 item("mnuNextProblem", "次の問題(&N)", "F8"),
+                 item("mnuPreviousProblem", "前の問題(&P)", "Shift+F8")}),
         submenu("mnuHelp", "ヘルプ(&H)", {item("mnuVersion", "バージョン情報(&V)")}),
     };
     return layout;
