@@ -14,6 +14,7 @@
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 
+#include <climits>
 #include <cstdio>
 
 namespace bench
@@ -26,7 +27,8 @@ Bool TIDY_CALL dropMessage(TidyMessage)
     return no;
 }
 
-// The floor: tidy parsing and repairing the bytes, with nothing kept.
+// The floor: tidy parsing and repairing the bytes with the check's options,
+// every report dropped.
 void tidyAlone(const QByteArray& utf8)
 {
     TidyDoc doc = tidyCreate();
@@ -35,6 +37,11 @@ void tidyAlone(const QByteArray& utf8)
     tidyBufInit(&errors);
     tidySetErrorBuffer(doc, &errors);
     tidySetInCharEncoding(doc, "utf8");
+    tidyOptSetInt(doc, TidyTabSize, 1);
+    tidyOptSetInt(doc, TidyShowErrors, INT_MAX);
+    tidyOptSetBool(doc, TidyShowInfo, no);
+    tidyOptSetBool(doc, TidyQuiet, yes);
+    tidyOptSetBool(doc, TidyWarnPropAttrs, yes);
     TidyBuffer input;
     tidyBufInit(&input);
     tidyBufAttach(&input, reinterpret_cast<byte*>(const_cast<char*>(utf8.constData())),

@@ -7,9 +7,11 @@
 #include "check/html_checker.h"
 #include "check/problem_list.h"
 #include "check/problem_messages.h"
+#include "find/find_bar.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
@@ -351,9 +353,13 @@ private slots:
         f.trigger("mnuCheckHtml");
         checker->waitForCheck();
         QVERIFY(!checker->problems().empty());
-        // Escape with no check running stays the editing area's.
-        QTest::keyClick(&f.text(), Qt::Key_Escape);
-        QVERIFY(panelOf(f)->isVisible());
+        // With no check running, Escape is the focused control's again: it
+        // closes the find bar.
+        QTest::keyClick(&f.text(), Qt::Key_F, Qt::ControlModifier);
+        QWidget* findBar = f.window().findBar();
+        QVERIFY(findBar->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!findBar->isVisible());
     }
 };
 

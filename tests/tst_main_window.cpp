@@ -87,6 +87,10 @@ const char* const kMenus[] = {
     "1 mnuComments コメント(&C)",
     "0 mnuShien 支援(&U)",
     "1 mnuTag タグの詳細(&T)",
+    "1 -",
+    "1 mnuCheckHtml HTMLの検査(&K) F7",
+    "1 mnuNextProblem 次の問題(&N) F8",
+    "1 mnuPreviousProblem 前の問題(&P) Shift+F8",
     "0 mnuHelp ヘルプ(&H)",
     "1 mnuVersion バージョン情報(&V)",
 };
