@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTextDocument>
+#include <QTimer>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 
@@ -22,6 +24,8 @@ namespace bench
 
 namespace
 {
+constexpr int kTickMs = 5;
+
 Bool TIDY_CALL dropMessage(TidyMessage)
 {
     return no;
@@ -66,22 +70,32 @@ void measureCheck(mh::main& window, const Repeats& repeats, PageFigures& figures
     figures.checkPeakBeforeKb = peakResidentKb();
     double longest = 0;
     const std::vector<Timing> timings = measureInterleaved(
-        repeats.wholePage, {
-                               {{}, [&utf8] { tidyAlone(utf8); }},
-                               {{},
-                                [&] {
-                                    window.runCommand(mh::Command::CheckHtml,
-                                                      mh::Trigger::MenuItem);
-                                    // The window's events, one round at a time, until the result
-                                    // is in: the longest round is the longest stall.
-                                    while (checker->isRunning()) {
-                                        QElapsedTimer round;
-                                        round.start();
-                                        QApplication::processEvents(QEventLoop::AllEvents);
-                                        longest = qMax(longest, double(round.nsecsElapsed()) / 1e6);
-                                    }
-                                }},
-                           });
+        repeats.wholePage,
+        {
+            {{}, [&utf8] { tidyAlone(utf8); }},
+            {{},
+             [&] {
+                 // A tick every 5 ms while the check runs: the longest a tick
+                 // comes late is the longest the window's thread was held. The
+                 // loop sleeps between events, as the window's own does, so it
+                 // takes no time from tidy's thread.
+                 QElapsedTimer sinceTick;
+                 QTimer tick;
+                 tick.setTimerType(Qt::PreciseTimer);
+                 tick.setInterval(kTickMs);
+                 QObject::connect(&tick, &QTimer::timeout, [&] {
+                     longest = qMax(longest, double(sinceTick.nsecsElapsed()) / 1e6 - kTickMs);
+                     sinceTick.start();
+                 });
+                 QEventLoop loop;
+                 QObject::connect(checker, &mh::HtmlChecker::finished, &loop, &QEventLoop::quit);
+                 sinceTick.start();
+                 tick.start();
+                 window.runCommand(mh::Command::CheckHtml, mh::Trigger::MenuItem);
+                 if (checker->isRunning())
+                     loop.exec();
+             }},
+        });
     figures.htmlCheckFloor = timings[0];
     figures.htmlCheck = timings[1];
     figures.checkStallMs = longest;
