@@ -84,7 +84,8 @@ void HtmlChecker::checked()
 {
     if (!m_running || m_watcherGeneration != m_generation)
         return; // cancelled, or a newer check is on its way
-    CheckResult result = m_watcher.result();
+    // Taken, not copied: a large page's problems are many.
+    CheckResult result = m_watcher.future().takeResult();
     m_watcher.setFuture(QFuture<CheckResult>());
     const QString text = result.problems.empty() ? kNoProblems : foundText(result);
     m_panel->problems()->setProblems(std::move(result.problems));
