@@ -61,7 +61,10 @@ std::optional<BenchOptions> parseOptions(const QStringList& arguments)
     const QCommandLineOption oneLine(
         QStringLiteral("one-line"),
         QStringLiteral("With --large: pages of one line each, as minified pages are."));
-    parser.addOptions({sizes, markdown, peak, large, largeRun, oneLine});
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Only the HTML check's table, on pages of the --sizes."));
+    parser.addOptions({sizes, markdown, peak, large, largeRun, oneLine, check});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("With --peak: the page."));
     parser.process(arguments);
 
@@ -83,6 +86,7 @@ std::optional<BenchOptions> parseOptions(const QStringList& arguments)
     }
     const bool largeOnly = parser.isSet(large);
     options.oneLine = parser.isSet(oneLine);
+    options.checkOnly = parser.isSet(check);
     for (const QString& item : parser.value(largeOnly ? large : sizes).split(QLatin1Char(','))) {
         const std::optional<qint64> bytes = parseSize(item);
         if (!bytes) {

@@ -16,7 +16,8 @@ struct BenchOptions {
     QString peakPage;
     // With --large: only the one-run table of these sizes.
     QList<qint64> largeBytes;
-    bool oneLine = false; // the large pages without their line breaks
+    bool checkOnly = false; // --check: only the HTML check's table
+    bool oneLine = false;   // the large pages without their line breaks
     // Set in the separate process of a large run: who opens, and the page.
     std::optional<Opener> largeRunFor;
 };

@@ -3,6 +3,7 @@
 #include "files/document_codec.h"
 #include "files/file_io.h"
 
+#include "check_bench.h"
 #include "find_bench.h"
 #include "platform_floor.h"
 
@@ -183,6 +184,7 @@ PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats
     measureCommands(repeats, figures);
     measureQueries(repeats, figures);
     measureFind(*m_window, repeats, figures);
+    measureCheck(*m_window, repeats, figures);
     m_window->freeSpace()->setText(QString());
     m_window->document().setKas(QString());
     settle();

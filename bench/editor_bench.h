@@ -66,6 +66,11 @@ struct PageFigures {
     qint64 openWrittenBytes = -1;
     Timing restore;
     std::optional<SaveParts> saveParts;
+    // The HTML check (check_bench.cpp).
+    Timing htmlCheck, htmlCheckFloor;
+    double checkStallMs = 0;
+    qint64 checkProblems = 0;
+    qint64 checkPeakBeforeKb = -1, checkPeakAfterKb = -1;
 };
 
 // The editor's main window and a bare text edit beside it, with every place

@@ -1,6 +1,7 @@
 // Measures the editor on generated pages of growing size, each figure beside
 // the least the platform can do for the same work, and prints the tables.
 #include "bench_options.h"
+#include "check_bench.h"
 #include "editor_bench.h"
 #include "large_pages.h"
 #include "peak_memory.h"
@@ -94,6 +95,10 @@ int main(int argc, char* argv[])
     }
     QList<qint64> sizes = options->pageBytes;
     std::sort(sizes.begin(), sizes.end());
+    if (options->checkOnly) {
+        std::printf("%s\n", bench::checkReport(sizes).toUtf8().constData());
+        return 0;
+    }
 
     QElapsedTimer total;
     total.start();

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "bench_options.h"
+#include "check_bench.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -267,6 +268,15 @@ QString markdownReport(const QList<PageResult>& results)
         for (const auto& [name, timing] : rows)
             out += QStringLiteral("| %1 | %2 |\n")
                        .arg(QString::fromUtf8(name), duration(timing.median));
+    }
+    {
+        QList<qint64> sizes;
+        QList<PageFigures> figures;
+        for (const PageResult& r : results) {
+            sizes << r.bytes;
+            figures << r.figures;
+        }
+        out += checkTable(sizes, figures);
     }
     out += QStringLiteral("\n| Page | Bytes the process writes for an open (recovery journal) "
                           "|\n|---|---|\n");

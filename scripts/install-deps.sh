@@ -11,7 +11,7 @@ packages=(
   fonts-noto-cjk
   xvfb xauth xdotool x11-utils x11-apps netpbm desktop-file-utils python3
   clang-format binutils
-  libuchardet-dev
+  libuchardet-dev libtidy-dev
 )
 
 missing=()

@@ -106,6 +106,10 @@ const char* const kMenus[] = {
     "1 -",
     "1 mnuPartnerTag 対応するタグへ移動(&M) Ctrl+M",
     "1 mnuCloseTags 閉じタグを補完(&C)",
+    "1 -",
+    "1 mnuCheckHtml HTMLの検査(&K) F7",
+    "1 mnuNextProblem 次の問題(&N) F8",
+    "1 mnuPreviousProblem 前の問題(&P) Shift+F8",
     "0 mnuHelp ヘルプ(&H)",
     "1 mnuVersion バージョン情報(&V)",
 };

@@ -68,6 +68,9 @@ const std::array<CommandRow, kCommandCount> kTable = {{
     {Command::FindPrevious, "mnuFindPrevious", nullptr, First},
     {Command::Replace, "mnuReplace", nullptr, First},
     {Command::GoToLine, "mnuGoToLine", nullptr, First},
+    {Command::CheckHtml, "mnuCheckHtml", nullptr, First},
+    {Command::NextProblem, "mnuNextProblem", nullptr, First},
+    {Command::PreviousProblem, "mnuPreviousProblem", nullptr, First},
 }};
 
 bool sameName(const char* a, const char* b)

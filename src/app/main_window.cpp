@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/default_page.h"
+#include "app/html_check_binding.h"
 #include "app/image_caption.h"
 #include "app/menu_layout.h"
 #include "app/page_recovery.h"
@@ -14,6 +15,8 @@
 #include "app/version.h"
 #include "app/view_items.h"
 #include "app/view_settings.h"
+#include "check/check_panel.h"
+#include "check/html_checker.h"
 #include "commands/edit_commands.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
@@ -107,6 +110,8 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_findController = new FindController(m_freeSpace, m_findBar);
     connect(m_findBar, &FindBar::shownChanged, this, &main::applyLayout);
     bindFindCommands(m_bindings, *m_findController, *m_freeSpace);
+    m_htmlChecker = bindHtmlCheck(m_surface, *m_document, m_bindings);
+    connect(m_htmlChecker->panel(), &CheckPanel::shownChanged, this, &main::applyLayout);
     m_recovery = new PageRecovery(*m_document);
 
     resize(twips(7455), twips(4875));
@@ -320,8 +325,14 @@ void main::applyLayout()
         findHeight = m_findBar->sizeHint().height();
         m_findBar->setGeometry(0, statusTop - findHeight, width, findHeight);
     }
-    const int height =
-        m_surface->height() - m_statusBar->height() - m_toolBar->height() - findHeight;
+    int checkHeight = 0;
+    if (m_htmlChecker && !m_htmlChecker->panel()->isHidden()) {
+        checkHeight = m_htmlChecker->panel()->sizeHint().height();
+        m_htmlChecker->panel()->setGeometry(0, statusTop - findHeight - checkHeight, width,
+                                            checkHeight);
+    }
+    const int height = m_surface->height() - m_statusBar->height() - m_toolBar->height() -
+                       findHeight - checkHeight;
     m_freeSpace->setGeometry(0, twips(kFreeSpaceTopTwips), width, qMax(0, height));
 }
 

@@ -22,6 +22,7 @@ class Document;
 class FindBar;
 class FindController;
 class FreeSpace;
+class HtmlChecker;
 class PageRecovery;
 class ToolBarSurface;
 class version;
@@ -41,6 +42,7 @@ public:
     CommandBindings& bindings() { return m_bindings; }
     FindBar* findBar() const { return m_findBar; }
     FindController* findController() const { return m_findController; }
+    HtmlChecker* htmlChecker() const { return m_htmlChecker; }
     PageRecovery& recovery() const { return *m_recovery; }
 
     // The current path of the page ("" for none).
@@ -64,7 +66,8 @@ public:
 
     // The layout rule: the rule's end follows the outer width, the editing
     // area fills the space between the bars (never a negative height); the
-    // find bar, when open, sits above the status bar.
+    // find bar, when open, sits above the status bar, and the check's panel,
+    // when open, above that.
     void applyLayout();
 
 protected:
@@ -102,6 +105,7 @@ private:
     FreeSpace* m_freeSpace = nullptr;
     FindBar* m_findBar = nullptr;
     FindController* m_findController = nullptr;
+    HtmlChecker* m_htmlChecker = nullptr;
     Document* m_document = nullptr;
     PageRecovery* m_recovery = nullptr;
     CommandBindings m_bindings;

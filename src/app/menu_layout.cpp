@@ -86,7 +86,10 @@ const std::vector<MenuEntry>& menuBarLayout()
         submenu("mnuShien", "支援(&U)",
                 {item("mnuTag", "タグの詳細(&T)"), separator(),
                  item("mnuPartnerTag", "対応するタグへ移動(&M)", "Ctrl+M"),
-                 item("mnuCloseTags", "閉じタグを補完(&C)")}),
+                 item("mnuCloseTags", "閉じタグを補完(&C)"), separator(),
+                 item("mnuCheckHtml", "HTMLの検査(&K)", "F7"),
+                 item("mnuNextProblem", "次の問題(&N)", "F8"),
+                 item("mnuPreviousProblem", "前の問題(&P)", "Shift+F8")}),
         submenu("mnuHelp", "ヘルプ(&H)", {item("mnuVersion", "バージョン情報(&V)")}),
     };
     return layout;

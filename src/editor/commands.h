@@ -68,6 +68,9 @@ enum class Command {
     FindPrevious,
     Replace,
     GoToLine,
+    CheckHtml,
+    NextProblem,
+    PreviousProblem,
     Count
 };
 

@@ -20,6 +20,7 @@ ALLOWED = {
     "insert": {"insert"} | SUBSYSTEM,
     "caption": {"caption"} | SUBSYSTEM,
     "find": {"find"} | SUBSYSTEM,
+    "check": {"check"} | SUBSYSTEM,
     "recovery": {"recovery"} | SUBSYSTEM,
     "commondialog": {"commondialog", "toolkit"},
     "app": None,

@@ -333,6 +333,28 @@ def find_and_replace_by_keys(s, shots):
     s.wait_file("find.htm", page_bytes("dog Cat concat dog " + DEFAULT_PAGE))
 
 
+def html_check_and_next_problem(s, shots):
+    """A page with an unclosed <TABLE>: F7 checks it, F8 from the top takes
+    the caret to the table, a letter typed there and Ctrl+S: the saved bytes
+    are the page with that letter alone added."""
+    page = ("<HTML>\r\n<HEAD><TITLE>表</TITLE></HEAD>\r\n<BODY>\r\n"
+            "<TABLE><TR><TD>x</TD></TR>\r\n</BODY>\r\n</HTML>\r\n")
+    with open(s.path("check.htm"), "wb") as f:
+        f.write(page.encode("cp932"))
+    window = start_main_with(s, "check.htm")
+    s.focus(window)
+    s.key("ctrl+Home")
+    s.key("F7")
+    time.sleep(1.0)
+    if shots:
+        s.screenshot(window, f"{shots}/check-panel.png")
+    s.focus(window)
+    s.key("F8")
+    s.type("z")
+    s.key("ctrl+s")
+    s.wait_file("check.htm", page.replace("<TABLE>", "z<TABLE>").encode("cp932"))
+
+
 RECOVER = "^ページの復元$"
 
 
@@ -467,6 +489,7 @@ SCENARIOS = {
     "find_and_replace_by_keys": find_and_replace_by_keys,
     "recent_page_keeps_its_caret": recent_page_keeps_its_caret,
     "closing_tag_and_partner_by_keys": closing_tag_and_partner_by_keys,
+    "html_check_and_next_problem": html_check_and_next_problem,
 }
 
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace mh
+{
+
+// One problem the check found, placed in the page's own terms.
+struct Problem {
+    enum class Kind { Error, Warning };
+    int line = 1;   // from 1, the page's line
+    int column = 1; // from 1, in characters: one outside the BMP and a tab count once
+    int offset = 0; // UTF-16 units from the line's start, where the caret goes
+    Kind kind = Kind::Warning;
+    QString message;
+};
+
+// What a check found, in page order, and whether it stopped keeping problems
+// at kMaxProblems.
+struct CheckResult {
+    std::vector<Problem> problems;
+    bool truncated = false;
+};
+
+// More problems than this are not kept: a broken 50 MB page would otherwise
+// hold millions of rows for no reader.
+inline constexpr int kMaxProblems = 100000;
+
+// Checks a page with tidy in memory. The page's lines are separated by a
+// single LF (as the copy of the editing area's lines gives them); tidy reads
+// a UTF-8 copy, the page itself is never touched. Runs on any thread.
+CheckResult checkHtml(const QString& page);
+
+} // namespace mh

@@ -1,0 +1,202 @@
+#include "check/html_checker.h"
+
+#include "check/check_panel.h"
+#include "check/page_text_copier.h"
+#include "check/problem_list.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
+
+#include <QEventLoop>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QtConcurrent>
+
+namespace mh
+{
+
+namespace
+{
+constexpr int kProgressDelayMs = 300;
+const QString kCancelled = QStringLiteral("検査を取り消しました");
+const QString kNoProblems = QStringLiteral("問題は見つかりませんでした");
+const QString kNothingToVisit = QStringLiteral("問題はありません");
+const QString kWrappedToTop = QStringLiteral("ページの先頭に戻りました");
+const QString kWrappedToBottom = QStringLiteral("ページの末尾に戻りました");
+
+QString foundText(const CheckResult& result)
+{
+    if (result.truncated)
+        return QStringLiteral("問題が %1 件を超えたため、最初の %1 件を示します").arg(kMaxProblems);
+    return QStringLiteral("問題が %1 件見つかりました").arg(result.problems.size());
+}
+} // namespace
+
+HtmlChecker::HtmlChecker(Document& document, CheckPanel* panel)
+    : QObject(panel), m_document(document), m_panel(panel),
+      m_copier(new PageTextCopier(document.freeSpace()->document(), this)),
+      m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), document.window()))
+{
+    connect(m_copier, &PageTextCopier::copied, this, &HtmlChecker::copied);
+    connect(&m_watcher, &QFutureWatcher<CheckResult>::finished, this, &HtmlChecker::checked);
+    m_progress.setInterval(250);
+    connect(&m_progress, &QTimer::timeout, this, &HtmlChecker::showProgress);
+    // Escape cancels only while a check runs; otherwise it stays the focused
+    // control's own key.
+    m_escape->setContext(Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &HtmlChecker::cancel);
+    // A result for a text that has since changed would point at wrong places.
+    connect(document.freeSpace(), &FreeSpace::Change, this, [this] {
+        if (m_running)
+            cancel();
+    });
+    connect(m_panel, &CheckPanel::rowActivated, this, &HtmlChecker::goToProblem);
+    connect(m_panel, &CheckPanel::closed, this, [this] { m_document.freeSpace()->setFocus(); });
+}
+
+HtmlChecker::~HtmlChecker()
+{
+    m_watcher.waitForFinished();
+}
+
+const std::vector<Problem>& HtmlChecker::problems() const
+{
+    return m_panel->problems()->problems();
+}
+
+void HtmlChecker::check()
+{
+    ++m_generation;
+    m_running = true;
+    m_escape->setEnabled(true);
+    m_clock.start();
+    m_progress.start();
+    m_copier->start();
+}
+
+void HtmlChecker::copied(const QString& page)
+{
+    m_watcher.setFuture(QtConcurrent::run([page] { return checkHtml(page); }));
+    m_watcherGeneration = m_generation;
+}
+
+void HtmlChecker::checked()
+{
+    if (!m_running || m_watcherGeneration != m_generation)
+        return; // cancelled, or a newer check is on its way
+    // Taken, not copied: a large page's problems are many.
+    CheckResult result = m_watcher.future().takeResult();
+    m_watcher.setFuture(QFuture<CheckResult>());
+    const QString text = result.problems.empty() ? kNoProblems : foundText(result);
+    m_panel->problems()->setProblems(std::move(result.problems));
+    m_currentRow = -1;
+    m_panel->setSummary(text);
+    stop(text);
+    m_panel->openPanel();
+    emit finished();
+}
+
+void HtmlChecker::showProgress()
+{
+    const qint64 elapsed = m_clock.elapsed();
+    if (elapsed >= kProgressDelayMs)
+        m_document.setStatusText(
+            QStringLiteral("HTMLを検査しています… %1 秒 (Esc で取り消します)").arg(elapsed / 1000));
+}
+
+void HtmlChecker::cancel()
+{
+    if (!m_running)
+        return;
+    ++m_generation;
+    m_copier->cancel();
+    stop(kCancelled);
+    emit finished();
+}
+
+void HtmlChecker::stop(const QString& status)
+{
+    m_running = false;
+    m_escape->setEnabled(false);
+    m_progress.stop();
+    m_document.setStatusText(status);
+}
+
+void HtmlChecker::waitForCheck()
+{
+    if (!m_running)
+        return;
+    QEventLoop loop;
+    connect(this, &HtmlChecker::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void HtmlChecker::goToProblem(int row)
+{
+    if (row < 0 || std::size_t(row) >= problems().size())
+        return;
+    const Problem& problem = problems()[std::size_t(row)];
+    FreeSpace* page = m_document.freeSpace();
+    QTextBlock block = page->document()->findBlockByNumber(problem.line - 1);
+    // The page may have lost lines since the check.
+    if (!block.isValid())
+        block = page->document()->lastBlock();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + qMin(problem.offset, block.length() - 1));
+    page->setTextCursor(cursor);
+    page->setFocus();
+    m_currentRow = row;
+    m_panel->markRow(row);
+    m_document.setStatusText(problem.message);
+}
+
+void HtmlChecker::next()
+{
+    jump(true);
+}
+
+void HtmlChecker::previous()
+{
+    jump(false);
+}
+
+void HtmlChecker::jump(bool forward)
+{
+    const std::vector<Problem>& all = problems();
+    if (all.empty()) {
+        m_document.setStatusText(kNothingToVisit);
+        return;
+    }
+    const QTextCursor caret = m_document.freeSpace()->textCursor();
+    const std::pair<int, int> here{caret.blockNumber() + 1, caret.positionInBlock()};
+    const auto place = [](const Problem& problem) {
+        return std::pair<int, int>{problem.line, problem.offset};
+    };
+    int row = -1;
+    bool wrapped = false;
+    if (m_currentRow >= 0 && std::size_t(m_currentRow) < all.size() &&
+        place(all[std::size_t(m_currentRow)]) == here) {
+        // Still on the problem last shown: step through those sharing its place.
+        row = m_currentRow + (forward ? 1 : -1);
+        wrapped = row < 0 || std::size_t(row) >= all.size();
+        if (wrapped)
+            row = forward ? 0 : int(all.size()) - 1;
+    } else if (forward) {
+        const auto it = std::upper_bound(
+            all.begin(), all.end(), here,
+            [&place](const std::pair<int, int>& at, const Problem& p) { return at < place(p); });
+        wrapped = it == all.end();
+        row = wrapped ? 0 : int(it - all.begin());
+    } else {
+        const auto it = std::lower_bound(
+            all.begin(), all.end(), here,
+            [&place](const Problem& p, const std::pair<int, int>& at) { return place(p) < at; });
+        wrapped = it == all.begin();
+        row = wrapped ? int(all.size()) - 1 : int(it - all.begin()) - 1;
+    }
+    goToProblem(row);
+    if (wrapped)
+        m_document.setStatusText(forward ? kWrappedToTop : kWrappedToBottom);
+}
+
+} // namespace mh

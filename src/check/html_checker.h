@@ -1,0 +1,73 @@
+#pragma once
+
+#include "check/html_check.h"
+
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QTimer>
+
+class QShortcut;
+
+namespace mh
+{
+
+class CheckPanel;
+class Document;
+class PageTextCopier;
+
+// Runs the HTML check on the page and walks its problems. The page's lines
+// are copied a slice at a time on the window's thread, then tidy reads that
+// copy off it. Tidy cannot be stopped once it runs: cancelling (Escape, or an
+// edit of the page) raises the generation, and a result of an older one is
+// dropped when it arrives.
+class HtmlChecker final : public QObject
+{
+    Q_OBJECT
+public:
+    HtmlChecker(Document& document, CheckPanel* panel);
+    ~HtmlChecker() override;
+
+    // F7.
+    void check();
+    // F8 and Shift+F8: the first problem after (before) the caret, wrapping
+    // around the page.
+    void next();
+    void previous();
+    // Moves the caret to the problem's place and gives the editing area the focus.
+    void goToProblem(int row);
+    void cancel();
+
+    bool isRunning() const { return m_running; }
+    CheckPanel* panel() const { return m_panel; }
+    const std::vector<Problem>& problems() const;
+    // For tests and the benchmark: waits until the check under way is done
+    // and reported, letting the window's events run meanwhile.
+    void waitForCheck();
+
+signals:
+    void finished();
+
+private:
+    void copied(const QString& page);
+    void checked();
+    void showProgress();
+    void stop(const QString& status);
+    void jump(bool forward);
+
+    Document& m_document;
+    CheckPanel* m_panel;
+    PageTextCopier* m_copier;
+    QFutureWatcher<CheckResult> m_watcher;
+    int m_generation = 0;
+    // The generation the watched check was started for.
+    int m_watcherGeneration = -1;
+    bool m_running = false;
+    // The problem the caret was last taken to.
+    int m_currentRow = -1;
+    QElapsedTimer m_clock;
+    QTimer m_progress;
+    QShortcut* m_escape;
+};
+
+} // namespace mh

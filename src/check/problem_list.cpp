@@ -1,0 +1,66 @@
+#include "check/problem_list.h"
+
+namespace mh
+{
+
+namespace
+{
+enum Column { LineColumn, ColumnColumn, KindColumn, MessageColumn, ColumnCount };
+} // namespace
+
+void ProblemList::setProblems(std::vector<Problem> problems)
+{
+    beginResetModel();
+    m_problems = std::move(problems);
+    endResetModel();
+}
+
+int ProblemList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_problems.size());
+}
+
+int ProblemList::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ProblemList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Problem& problem = m_problems[std::size_t(index.row())];
+    if (role == Qt::TextAlignmentRole && index.column() <= ColumnColumn)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case LineColumn:
+        return problem.line;
+    case ColumnColumn:
+        return problem.column;
+    case KindColumn:
+        return problem.kind == Problem::Kind::Error ? QStringLiteral("エラー")
+                                                    : QStringLiteral("警告");
+    default:
+        return problem.message;
+    }
+}
+
+QVariant ProblemList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case LineColumn:
+        return QStringLiteral("行");
+    case ColumnColumn:
+        return QStringLiteral("桁");
+    case KindColumn:
+        return QStringLiteral("種類");
+    default:
+        return QStringLiteral("内容");
+    }
+}
+
+} // namespace mh
