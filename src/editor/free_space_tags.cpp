@@ -17,7 +17,9 @@ namespace mh
 
 namespace
 {
-// Most pairs lie this close; the full window is read only when they do not.
+// Most pairs lie this close (a cell, a line, a paragraph); wider windows
+// are read only when they do not, so a caret stop reads little.
+constexpr int kFirstWindow = 2 * 1024;
 constexpr int kNearWindow = 16 * 1024;
 // How far the marks on screen look, the caret's every stop and key paying
 // for it: a tag being typed has no partner yet, and reading megabytes for
@@ -66,7 +68,7 @@ TagPartner pairAtCaret(FreeSpace& edit, int reach)
     }
     const int last = doc->characterCount() - 1;
     TagPartner found;
-    for (const int window : {qMin(kNearWindow, reach), reach}) {
+    for (const int window : {qMin(kFirstWindow, reach), qMin(kNearWindow, reach), reach}) {
         const int from = doc->findBlock(qMax(0, at - window)).position();
         const int to = qMin(last, at + window);
         const QString text = windowText(doc, from, to);
