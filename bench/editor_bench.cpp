@@ -3,6 +3,7 @@
 #include "files/document_codec.h"
 #include "files/file_io.h"
 
+#include "event_stall.h"
 #include "find_bench.h"
 #include "platform_floor.h"
 
@@ -172,6 +173,7 @@ PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats
     PageFigures figures;
     measureOpen(path, repeats, figures);
     measureSave(path, repeats, figures);
+    measureStalls(path, figures);
     if (withSaveParts)
         figures.saveParts = measureSaveParts(path, repeats);
     measureJournal(path, repeats, figures);
@@ -196,7 +198,7 @@ void EditorBench::measureOpen(const QString& path, const Repeats& repeats, PageF
         repeats.wholePage,
         {
             {[this] { m_floorEdit->clear(); }, [this, &path] { floorOpen(*m_floorEdit, path); }},
-            {[fs] { fs->setText(QString()); }, [this] { m_window->FileOpen(); }},
+            {[fs] { fs->setText(QString()); }, [this] { openAndWait(*m_window); }},
         });
     figures.openFloor = open[0];
     figures.open = open[1];
@@ -222,6 +224,26 @@ void EditorBench::measureSave(const QString& path, const Repeats& repeats, PageF
         std::fprintf(stderr, "mh_bench: the saved page differs from %s\n", qPrintable(path));
     QFile::remove(saved);
     QFile::remove(floorSaved);
+}
+
+void EditorBench::measureStalls(const QString& path, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    fs->setText(QString());
+    m_window->document().setKas(QString());
+    settle();
+    m_chosenPath = path;
+    mh::Document& document = m_window->document();
+    figures.openStallMs = longestStallMs([this] { m_window->FileOpen(); },
+                                         [&document] { return !document.isLoading(); });
+    settle();
+    const QString saved = path + QStringLiteral(".stall.htm");
+    m_window->setTag(saved);
+    figures.saveStallMs =
+        longestStallMs([this] { m_window->runCommand(mh::Command::Save, mh::Trigger::MenuItem); },
+                       [] { return true; });
+    QFile::remove(saved);
+    settle();
 }
 
 SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repeats)
@@ -440,7 +462,7 @@ void EditorBench::measureJournal(const QString& path, const Repeats& repeats, Pa
     settle();
     journal->writeNow();
     const qint64 before = bytesWritten();
-    m_window->FileOpen();
+    openAndWait(*m_window);
     settle();
     journal->writeNow();
     figures.openWrittenBytes = bytesWritten() - before;
@@ -456,7 +478,7 @@ void EditorBench::measureJournal(const QString& path, const Repeats& repeats, Pa
     figures.restore = measure(repeats.wholePage, {[&] { leaveJournalOf(folder, path, text); },
                                                   [this] { m_window->recovery().ask(); }});
     setModalHook([](QDialog*) {});
-    m_window->FileOpen();
+    openAndWait(*m_window);
     settle();
 }
 

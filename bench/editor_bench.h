@@ -63,6 +63,9 @@ struct PageFigures {
     qint64 openWrittenBytes = -1;
     Timing restore;
     std::optional<SaveParts> saveParts;
+    // The longest the window's thread went without serving events during
+    // one open and one save (event_stall.h); -1: not measured.
+    double openStallMs = -1, saveStallMs = -1;
 };
 
 // The editor's main window and a bare text edit beside it, with every place
@@ -82,6 +85,7 @@ public:
 private:
     void measureOpen(const QString& path, const Repeats& repeats, PageFigures& figures);
     void measureSave(const QString& path, const Repeats& repeats, PageFigures& figures);
+    void measureStalls(const QString& path, PageFigures& figures);
     SaveParts measureSaveParts(const QString& path, const Repeats& repeats);
     void measureWholeText(const Repeats& repeats, PageFigures& figures);
     void measureMouse(const Repeats& repeats, PageFigures& figures);

@@ -1,6 +1,7 @@
 #include "large_pages.h"
 
 #include "bench_options.h"
+#include "event_stall.h"
 #include "peak_memory.h"
 #include "platform_floor.h"
 #include "sample_page.h"
@@ -162,7 +163,7 @@ int reportLargeRun(bool editor, const QString& path)
         auto window = std::make_unique<mh::main>();
         window->show();
         settle();
-        std::tie(run.openMs, run.openCpuMs) = timed([&] { window->FileOpen(); });
+        std::tie(run.openMs, run.openCpuMs) = timed([&] { openAndWait(*window); });
         if (window->freeSpace()->textLength() == 0)
             return 1;
         window->setTag(saved);

@@ -60,6 +60,12 @@ PageRecovery::PageRecovery(Document& document) : QObject(&document), m_document(
     connect(&watch, &DiskWatch::forgotten, this, &PageRecovery::pageOfNoFile);
     connect(&document, &Document::pageFormatChanged, this,
             [this] { m_journal->recordFormat(m_document.pageFormat()); });
+    // A page built in slices is no edit: the old page's journal goes before
+    // the first slice, and the new one starts when the page matches its file.
+    connect(&document, &Document::loadingChanged, this, [this](bool loading) {
+        if (loading)
+            m_journal->discard();
+    });
     m_journal->startUntitled(headerOf(document));
 }
 

@@ -64,6 +64,17 @@ public:
     // unsaved.
     bool QueryUnload();
 
+    // A large page is being built in slices: the editing area is read-only,
+    // its changes do not touch the marker, and QueryUnload cancels the load
+    // (cancel leaves an empty page of no file) instead of asking.
+    bool isLoading() const { return static_cast<bool>(m_cancelLoad); }
+    void beginLoading(std::function<void()> cancel);
+    void endLoading();
+    // The page is being written on a worker: nothing may change it.
+    bool isSaving() const { return m_saving; }
+    void setSaving(bool saving) { m_saving = saving; }
+    bool isBusy() const { return isLoading() || m_saving; }
+
 signals:
     void KasChanged(const QString& marker);
     void statusTextChanged(const QString& text);
@@ -71,6 +82,8 @@ signals:
     // QueryUnload let the page go: what is to be kept of it (where the caret
     // was) is taken now, before another page or none replaces it.
     void pageLeaving();
+    // A load in slices began (true) or ended, complete or cancelled (false).
+    void loadingChanged(bool loading);
 
 private:
     void keyTyped(int keyAscii);
@@ -83,6 +96,8 @@ private:
     QString m_statusText;
     PageFormat m_pageFormat;
     SaveCommand m_save;
+    std::function<void()> m_cancelLoad;
+    bool m_saving = false;
 };
 
 } // namespace mh

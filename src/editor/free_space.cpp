@@ -69,6 +69,11 @@ void FreeSpace::fitHighlighting(qsizetype length)
         m_highlighter->setDocument(wanted ? document() : nullptr);
 }
 
+void FreeSpace::prepareForLength(qsizetype length)
+{
+    fitHighlighting(length);
+}
+
 void FreeSpace::changeEvent(QEvent* e)
 {
     QPlainTextEdit::changeEvent(e);

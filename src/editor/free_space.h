@@ -79,6 +79,9 @@ public:
     void setSyntaxHighlighting(bool on);
     bool isHighlighting() const;
     HtmlHighlighter* highlighter() const { return m_highlighter; }
+    // A page of length characters is about to be built piece by piece:
+    // colouring is set for its final length before the first piece.
+    void prepareForLength(qsizetype length);
 
     // How often the costly paths ran, for tests that pin which path an
     // operation takes.

@@ -1,5 +1,6 @@
 #include "files/file_open.h"
 
+#include "editor/chunked_load.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "files/disk_watch.h"
@@ -87,17 +88,61 @@ QString openedStatus(const ReadPage& page)
     return said.join(u' ');
 }
 
-// Opens the file at path as the page; returns what the status bar should
-// say afterwards, or nothing when the file could not be opened.
-std::optional<QString> openPage(Document& document, const QString& path)
+// A cancelled load leaves an empty page of no file, clean: nothing of it is
+// the user's, and no half page passes for its file.
+void dropHalfPage(Document& document, ChunkedLoad* load)
+{
+    load->cancel();
+    load->deleteLater();
+    document.endLoading();
+    document.forgetPath();
+    document.setPageFormat(PageFormat());
+    DiskWatch::of(document).forget();
+    document.setKas(QString());
+    document.setStatusText(QString());
+}
+
+// Builds a large page in slices. The page is marked as loading until the
+// last slice is in; then it is adopted as a small page is at once, and
+// showStatus says what the open has to say.
+void loadInSlices(Document& document, const QString& path, ReadPage page,
+                  std::function<void(const QString&)> showStatus)
+{
+    auto* load = new ChunkedLoad(document.freeSpace(), page.decoded.text);
+    page.decoded.text = QString();
+    document.beginLoading([&document, load] { dropHalfPage(document, load); });
+    document.setKas(QString());
+    QObject::connect(load, &ChunkedLoad::progress, &document, [&document](int percent) {
+        document.setStatusText(QStringLiteral("開いています… %1%").arg(percent));
+    });
+    QObject::connect(load, &ChunkedLoad::finished, &document,
+                     [&document, load, path, page = std::move(page), showStatus] {
+                         load->deleteLater();
+                         document.endLoading();
+                         adopt(document, path, page);
+                         showStatus(openedStatus(page));
+                     });
+    load->start();
+}
+
+// Opens the file at path as the page; returns false when the file could not
+// be opened. showStatus receives what the status bar should say once the
+// page is in, which for a large page is after this returns.
+bool openPage(Document& document, const QString& path,
+              std::function<void(const QString&)> showStatus)
 {
     std::optional<ReadPage> page = readPage(document.window(), path);
     if (!page)
-        return std::nullopt;
+        return false;
     releaseBytes(*page);
+    if (page->decoded.text.size() > ChunkedLoad::threshold()) {
+        loadInSlices(document, path, std::move(*page), std::move(showStatus));
+        return true;
+    }
     document.freeSpace()->setText(page->decoded.text);
     adopt(document, path, *page);
-    return openedStatus(*page);
+    showStatus(openedStatus(*page));
+    return true;
 }
 } // namespace
 
@@ -107,18 +152,20 @@ void openDocumentFile(Document& document)
     const QString path =
         modCmOpen::ShowOpenDialog(document.window(), openDialogFilters(), dialogStartFolder());
     rememberDialogFolder(path);
-    const std::optional<QString> status = path.isEmpty() ? std::nullopt : openPage(document, path);
-    document.setStatusText(status.value_or(QString()));
+    if (path.isEmpty() || !openPage(document, path, [&document](const QString& status) {
+            document.setStatusText(status);
+        }))
+        document.setStatusText(QString());
 }
 
 bool openDocumentAt(Document& document, const QString& path)
 {
-    const std::optional<QString> status = openPage(document, path);
-    if (!status)
-        return false;
-    if (!status->isEmpty())
-        document.setStatusText(*status);
-    return true;
+    const QString before = document.statusText();
+    return openPage(document, path, [&document, before](const QString& status) {
+        // A large page's progress is cleared even when there is nothing to say.
+        if (!status.isEmpty() || document.statusText() != before)
+            document.setStatusText(status);
+    });
 }
 
 bool reloadDocument(Document& document, const QString& path)

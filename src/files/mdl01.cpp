@@ -13,11 +13,46 @@
 #include "files/mod_cm_save.h"
 #include "toolkit/message_box.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QTextDocument>
+#include <QtConcurrent>
 
 namespace mh::mdl01
 {
+
+namespace
+{
+// Pages longer than this many characters are encoded on a worker, with the
+// window painting meanwhile; smaller ones take too little time to be worth it.
+constexpr qsizetype kEncodeAside = 5 * 1024 * 1024;
+
+// The page's bytes in its format. A large page is encoded on a worker while
+// the event loop paints, holding back the user's input until it is done; the
+// status bar says so meanwhile (statusBefore gets what it said before).
+EncodedDocument encodePage(Document& document, std::optional<QString>& statusBefore)
+{
+    // The editing area's own text, its lines separated by U+2029: the page
+    // is not built a second time with CR LF only to be encoded.
+    QString raw = document.freeSpace()->document()->toRawText();
+    const PageFormat format = document.pageFormat();
+    if (raw.size() <= kEncodeAside)
+        return encodeParagraphs(raw, format);
+    statusBefore = document.statusText();
+    document.setStatusText(QStringLiteral("保存しています…"));
+    document.setSaving(true);
+    QFutureWatcher<EncodedDocument> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(
+        [raw = std::move(raw), format] { return encodeParagraphs(raw, format); }));
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    document.setSaving(false);
+    return watcher.result();
+}
+} // namespace
 
 bool SaveDocumentAs(Document& document)
 {
@@ -51,10 +86,11 @@ bool WriteDocument(Document& document, const QString& path)
 {
     if (!declarationAgreesOrIsMended(document))
         return false;
-    // The editing area's own text, its lines separated by U+2029: the page
-    // is not built a second time with CR LF only to be encoded.
-    const EncodedDocument encoded =
-        encodeParagraphs(document.freeSpace()->document()->toRawText(), document.pageFormat());
+    std::optional<QString> statusBefore;
+    const EncodedDocument encoded = encodePage(document, statusBefore);
+    // The progress goes before any question or message.
+    if (statusBefore)
+        document.setStatusText(*statusBefore);
     if (encoded.error) {
         toolkit::MsgBox(unencodableMessage(path, *encoded.error), toolkit::Exclamation);
         return false;
