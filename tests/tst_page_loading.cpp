@@ -4,6 +4,7 @@
 // save is encoded aside and writes the same bytes.
 #include "app/page_recovery.h"
 #include "editor/chunked_load.h"
+#include "files/file_open.h"
 #include "recovery/journal.h"
 #include "recovery/journal_records.h"
 #include "support/journal_files.h"
@@ -62,6 +63,7 @@ private slots:
     void droppingThePageCancelsTheLoad_data();
     void droppingThePageCancelsTheLoad();
     void largeSaveWritesTheSameBytes();
+    void questionAtStartWaitsForTheLoad();
 
 private:
     QTemporaryDir m_dir;
@@ -134,6 +136,7 @@ void tst_page_loading::largePageOpensAsAfterOneCall()
     QCOMPARE(f.doc().Tag(), m_large);
     QCOMPARE(f.text().SelStart(), 0);
     QVERIFY(!f.text().isReadOnly());
+    QVERIFY(said.contains(QStringLiteral("開いています…")));
     QVERIFY(said.contains(QStringLiteral("開いています… 100%")));
     QCOMPARE(f.doc().statusText(), QString());
 
@@ -216,7 +219,33 @@ void tst_page_loading::largeSaveWritesTheSameBytes()
     QCOMPARE(said.value(0), QStringLiteral("保存しています…"));
     QCOMPARE(f.doc().statusText(), QString());
     QCOMPARE(f.doc().Kas(), QString());
-    QVERIFY(!f.doc().isSaving());
+    QVERIFY(!f.doc().isWorkingAside());
+}
+
+void tst_page_loading::questionAtStartWaitsForTheLoad()
+{
+    QDir(testJournalFolder()).removeRecursively();
+    LeftJournal left;
+    left.base = QStringLiteral("<html>");
+    left.changes = {{6, 0, QStringLiteral("typed")}};
+    left.lastChanged = QDateTime::currentDateTime().addSecs(-3600);
+    leaveJournal(testJournalFolder(), QStringLiteral("untitled.journal"), left);
+
+    // As at start with a page on the command line: the question is due
+    // first, the page is opened next.
+    WindowFixture f;
+    f.doc().setKas(QString());
+    f.window().recovery().askAtStart();
+    Seams seams;
+    qsizetype lengthAsked = -1;
+    seams.onModal([&](QDialog* form) {
+        QVERIFY(!f.doc().isBusy());
+        lengthAsked = f.text().textLength();
+        form->reject();
+    });
+    QVERIFY(mh::openDocumentAt(f.doc(), m_large));
+    QVERIFY(QTest::qWaitFor([&] { return lengthAsked >= 0; }, 60000));
+    QCOMPARE(lengthAsked, QString::fromUtf8(m_largeBytes).size() - 2);
 }
 
 QTEST_MAIN(tst_page_loading)

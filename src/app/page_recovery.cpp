@@ -116,10 +116,19 @@ void PageRecovery::askAtStart()
     if (!m_journal)
         return;
     m_startPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_startPending = false;
-        ask();
-    });
+    QTimer::singleShot(0, this, &PageRecovery::askWhenIdle);
+}
+
+void PageRecovery::askWhenIdle()
+{
+    // A page opened from the command line may still be read or built; the
+    // question waits until it is in, so a restore never meets a half page.
+    if (m_document.isBusy()) {
+        QTimer::singleShot(50, this, &PageRecovery::askWhenIdle);
+        return;
+    }
+    m_startPending = false;
+    ask();
 }
 
 bool PageRecovery::ask(const QString& onlyPath)

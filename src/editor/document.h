@@ -70,10 +70,11 @@ public:
     bool isLoading() const { return static_cast<bool>(m_cancelLoad); }
     void beginLoading(std::function<void()> cancel);
     void endLoading();
-    // The page is being written on a worker: nothing may change it.
-    bool isSaving() const { return m_saving; }
-    void setSaving(bool saving) { m_saving = saving; }
-    bool isBusy() const { return isLoading() || m_saving; }
+    // A large file is read or the page encoded on a worker, the window
+    // painting meanwhile: nothing may change the page or drop it.
+    bool isWorkingAside() const { return m_workingAside; }
+    void setWorkingAside(bool working) { m_workingAside = working; }
+    bool isBusy() const { return isLoading() || m_workingAside; }
 
 signals:
     void KasChanged(const QString& marker);
@@ -97,7 +98,7 @@ private:
     PageFormat m_pageFormat;
     SaveCommand m_save;
     std::function<void()> m_cancelLoad;
-    bool m_saving = false;
+    bool m_workingAside = false;
 };
 
 } // namespace mh

@@ -11,8 +11,10 @@
 #include "files/file_messages.h"
 #include "files/file_settings.h"
 #include "files/mod_cm_open.h"
+#include "files/work_aside.h"
 #include "toolkit/message_box.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextCursor>
 
@@ -27,37 +29,58 @@ struct ReadPage {
     FileFingerprint print; // of contents.bytes, taken before they are let go
 };
 
+// Files larger than this are read and decoded on a worker, the window
+// painting meanwhile.
+constexpr qint64 kReadAside = 5 * 1024 * 1024;
+
+// Reads path, takes what the disk watch needs of its bytes and decodes them,
+// aside when the file is large.
+void readAndDecode(Document& document, const QString& path, ReadPage& page)
+{
+    const auto work = [&page, &path] {
+        page.contents = readWholeFile(path);
+        if (page.contents.failure)
+            return;
+        page.print = FileFingerprint::of(page.contents.bytes);
+        page.decoded = decodeDocument(page.contents.bytes);
+    };
+    if (QFileInfo(path).size() > kReadAside)
+        WorkingAside(document, QStringLiteral("開いています…")).run(work);
+    else
+        work();
+}
+
 // Reads and decodes path; shows what went wrong and returns nothing on failure.
 // A file that declares an encoding we do not read is opened in the one the
 // user chooses instead, or not at all.
-std::optional<ReadPage> readPage(QWidget* window, const QString& path)
+std::optional<ReadPage> readPage(Document& document, const QString& path)
 {
-    FileContents contents = readWholeFile(path);
-    if (contents.failure) {
-        toolkit::MsgBox(openFailedMessage(path, *contents.failure), toolkit::Critical);
+    ReadPage page;
+    readAndDecode(document, path, page);
+    if (page.contents.failure) {
+        toolkit::MsgBox(openFailedMessage(path, *page.contents.failure), toolkit::Critical);
         return std::nullopt;
     }
-    DecodedDocument decoded = decodeDocument(contents.bytes);
+    DecodedDocument& decoded = page.decoded;
     if (decoded.error && !decoded.error->declaredName.isEmpty()) {
         const std::optional<TextEncoding> chosen =
-            askEncodingFor(window, path, decoded.error->declaredName);
+            askEncodingFor(document.window(), path, decoded.error->declaredName);
         if (!chosen)
             return std::nullopt;
-        decoded = decodeDocumentAs(contents.bytes, *chosen);
+        decoded = decodeDocumentAs(page.contents.bytes, *chosen);
     }
     if (decoded.error) {
         toolkit::MsgBox(undecodableMessage(path, *decoded.error), toolkit::Exclamation);
         return std::nullopt;
     }
-    return ReadPage{std::move(decoded), std::move(contents), {}};
+    return page;
 }
 
-// Takes what the watch needs of the file's bytes, then lets them go:
-// building the page holds its text twice at the peak, and the bytes would
-// come on top.
+// Lets the file's bytes go once the page's text is decoded (the watch's
+// fingerprint was taken from them first): building the page holds its text
+// twice at the peak, and the bytes would come on top.
 void releaseBytes(ReadPage& page)
 {
-    page.print = FileFingerprint::of(page.contents.bytes);
     page.contents.bytes = QByteArray();
 }
 
@@ -131,7 +154,7 @@ void loadInSlices(Document& document, const QString& path, ReadPage page,
 bool openPage(Document& document, const QString& path,
               std::function<void(const QString&)> showStatus)
 {
-    std::optional<ReadPage> page = readPage(document.window(), path);
+    std::optional<ReadPage> page = readPage(document, path);
     if (!page)
         return false;
     releaseBytes(*page);
@@ -170,7 +193,7 @@ bool openDocumentAt(Document& document, const QString& path)
 
 bool reloadDocument(Document& document, const QString& path)
 {
-    std::optional<ReadPage> page = readPage(document.window(), path);
+    std::optional<ReadPage> page = readPage(document, path);
     if (!page)
         return false;
     releaseBytes(*page);

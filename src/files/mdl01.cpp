@@ -11,13 +11,12 @@
 #include "files/file_messages.h"
 #include "files/file_settings.h"
 #include "files/mod_cm_save.h"
+#include "files/work_aside.h"
 #include "toolkit/message_box.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QTextDocument>
-#include <QtConcurrent>
+#include <optional>
 
 namespace mh::mdl01
 {
@@ -28,29 +27,35 @@ namespace
 // window painting meanwhile; smaller ones take too little time to be worth it.
 constexpr qsizetype kEncodeAside = 5 * 1024 * 1024;
 
-// The page's bytes in its format. A large page is encoded on a worker while
-// the event loop paints, holding back the user's input until it is done; the
-// status bar says so meanwhile (statusBefore gets what it said before).
-EncodedDocument encodePage(Document& document, std::optional<QString>& statusBefore)
+// The page's bytes in its format, and what the disk watch keeps of them. A
+// large page is copied in slices between events, then encoded and
+// fingerprinted on a worker, so the window never waits for the whole page.
+struct PageBytes {
+    EncodedDocument encoded;
+    FileFingerprint print;
+};
+
+PageBytes encodePage(Document& document)
 {
     // The editing area's own text, its lines separated by U+2029: the page
     // is not built a second time with CR LF only to be encoded.
-    QString raw = document.freeSpace()->document()->toRawText();
+    const QTextDocument* text = document.freeSpace()->document();
     const PageFormat format = document.pageFormat();
-    if (raw.size() <= kEncodeAside)
-        return encodeParagraphs(raw, format);
-    statusBefore = document.statusText();
-    document.setStatusText(QStringLiteral("保存しています…"));
-    document.setSaving(true);
-    QFutureWatcher<EncodedDocument> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(
-        [raw = std::move(raw), format] { return encodeParagraphs(raw, format); }));
-    if (!watcher.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    document.setSaving(false);
-    return watcher.result();
+    std::optional<WorkingAside> aside;
+    if (text->characterCount() > kEncodeAside)
+        aside.emplace(document, QStringLiteral("保存しています…"));
+    const QString raw = aside ? aside->copyPage() : text->toRawText();
+    PageBytes page;
+    const auto work = [&page, &raw, &format] {
+        page.encoded = encodeParagraphs(raw, format);
+        if (!page.encoded.error)
+            page.print = FileFingerprint::of(page.encoded.bytes);
+    };
+    if (aside)
+        aside->run(work);
+    else
+        work();
+    return page;
 }
 } // namespace
 
@@ -86,11 +91,8 @@ bool WriteDocument(Document& document, const QString& path)
 {
     if (!declarationAgreesOrIsMended(document))
         return false;
-    std::optional<QString> statusBefore;
-    const EncodedDocument encoded = encodePage(document, statusBefore);
-    // The progress goes before any question or message.
-    if (statusBefore)
-        document.setStatusText(*statusBefore);
+    const PageBytes page = encodePage(document);
+    const EncodedDocument& encoded = page.encoded;
     if (encoded.error) {
         toolkit::MsgBox(unencodableMessage(path, *encoded.error), toolkit::Exclamation);
         return false;
@@ -102,7 +104,7 @@ bool WriteDocument(Document& document, const QString& path)
         toolkit::MsgBox(saveFailedMessage(path, *failure), toolkit::Critical);
         return false;
     }
-    DiskWatch::of(document).remember(path, encoded.bytes, written, DiskWatch::Origin::Written);
+    DiskWatch::of(document).remember(path, page.print, written, DiskWatch::Origin::Written);
     document.setKas(QString());
     return true;
 }
