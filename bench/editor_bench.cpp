@@ -4,6 +4,7 @@
 #include "files/file_io.h"
 
 #include "check_bench.h"
+#include "event_stall.h"
 #include "find_bench.h"
 #include "platform_floor.h"
 
@@ -174,6 +175,7 @@ PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats
     PageFigures figures;
     measureOpen(path, repeats, figures);
     measureSave(path, repeats, figures);
+    measureStalls(path, figures);
     if (withSaveParts)
         figures.saveParts = measureSaveParts(path, repeats);
     measureJournal(path, repeats, figures);
@@ -199,7 +201,7 @@ void EditorBench::measureOpen(const QString& path, const Repeats& repeats, PageF
         repeats.wholePage,
         {
             {[this] { m_floorEdit->clear(); }, [this, &path] { floorOpen(*m_floorEdit, path); }},
-            {[fs] { fs->setText(QString()); }, [this] { m_window->FileOpen(); }},
+            {[fs] { fs->setText(QString()); }, [this] { openAndWait(*m_window); }},
         });
     figures.openFloor = open[0];
     figures.open = open[1];
@@ -225,6 +227,26 @@ void EditorBench::measureSave(const QString& path, const Repeats& repeats, PageF
         std::fprintf(stderr, "mh_bench: the saved page differs from %s\n", qPrintable(path));
     QFile::remove(saved);
     QFile::remove(floorSaved);
+}
+
+void EditorBench::measureStalls(const QString& path, PageFigures& figures)
+{
+    mh::FreeSpace* fs = m_window->freeSpace();
+    fs->setText(QString());
+    m_window->document().setKas(QString());
+    settle();
+    m_chosenPath = path;
+    mh::Document& document = m_window->document();
+    figures.openStallMs = longestStallMs([this] { m_window->FileOpen(); },
+                                         [&document] { return !document.isLoading(); });
+    settle();
+    const QString saved = path + QStringLiteral(".stall.htm");
+    m_window->setTag(saved);
+    figures.saveStallMs =
+        longestStallMs([this] { m_window->runCommand(mh::Command::Save, mh::Trigger::MenuItem); },
+                       [] { return true; });
+    QFile::remove(saved);
+    settle();
 }
 
 SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repeats)
@@ -490,7 +512,7 @@ void EditorBench::measureJournal(const QString& path, const Repeats& repeats, Pa
     settle();
     journal->writeNow();
     const qint64 before = bytesWritten();
-    m_window->FileOpen();
+    openAndWait(*m_window);
     settle();
     journal->writeNow();
     figures.openWrittenBytes = bytesWritten() - before;
@@ -506,7 +528,7 @@ void EditorBench::measureJournal(const QString& path, const Repeats& repeats, Pa
     figures.restore = measure(repeats.wholePage, {[&] { leaveJournalOf(folder, path, text); },
                                                   [this] { m_window->recovery().ask(); }});
     setModalHook([](QDialog*) {});
-    m_window->FileOpen();
+    openAndWait(*m_window);
     settle();
 }
 

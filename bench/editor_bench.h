@@ -71,6 +71,9 @@ struct PageFigures {
     double checkStallMs = 0;
     qint64 checkProblems = 0;
     qint64 checkPeakBeforeKb = -1, checkPeakAfterKb = -1;
+    // The longest the window's thread went without serving events during
+    // one open and one save (event_stall.h); -1: not measured.
+    double openStallMs = -1, saveStallMs = -1;
 };
 
 // The editor's main window and a bare text edit beside it, with every place
@@ -90,6 +93,7 @@ public:
 private:
     void measureOpen(const QString& path, const Repeats& repeats, PageFigures& figures);
     void measureSave(const QString& path, const Repeats& repeats, PageFigures& figures);
+    void measureStalls(const QString& path, PageFigures& figures);
     SaveParts measureSaveParts(const QString& path, const Repeats& repeats);
     void measureWholeText(const Repeats& repeats, PageFigures& figures);
     void measureMouse(const Repeats& repeats, PageFigures& figures);

@@ -1,6 +1,7 @@
 #include "large_pages.h"
 
 #include "bench_options.h"
+#include "event_stall.h"
 #include "peak_memory.h"
 #include "platform_floor.h"
 #include "sample_page.h"
@@ -134,9 +135,9 @@ void measurePartner(mh::FreeSpace& edit, LargeRun& run)
 
 void print(const LargeRun& run)
 {
-    std::printf("%.3f %.3f %.4f %.4f %.3f %.3f %lld %.4f %.4f %.4f\n", run.openMs, run.openCpuMs,
-                run.keyMs, run.moveMs, run.saveMs, run.saveCpuMs, peakResidentKb(), run.commentMs,
-                run.screenMs, run.partnerMs);
+    std::printf("%.3f %.3f %.4f %.4f %.3f %.3f %lld %.4f %.4f %.4f %.3f %.3f\n", run.openMs,
+                run.openCpuMs, run.keyMs, run.moveMs, run.saveMs, run.saveCpuMs, peakResidentKb(),
+                run.commentMs, run.screenMs, run.partnerMs, run.openStallMs, run.saveStallMs);
     std::fflush(stdout);
 }
 
@@ -144,7 +145,7 @@ LargeRun parse(const QByteArray& line)
 {
     const QList<QByteArray> f = line.trimmed().split(' ');
     LargeRun run;
-    if (f.size() != 10)
+    if (f.size() != 12)
         return run;
     run.openMs = f[0].toDouble();
     run.openCpuMs = f[1].toDouble();
@@ -156,6 +157,8 @@ LargeRun parse(const QByteArray& line)
     run.commentMs = f[7].toDouble();
     run.screenMs = f[8].toDouble();
     run.partnerMs = f[9].toDouble();
+    run.openStallMs = f[10].toDouble();
+    run.saveStallMs = f[11].toDouble();
     return run;
 }
 
@@ -205,12 +208,19 @@ int reportLargeRun(bool editor, const QString& path)
         auto window = std::make_unique<mh::main>();
         window->show();
         settle();
-        std::tie(run.openMs, run.openCpuMs) = timed([&] { window->FileOpen(); });
+        mh::Document& document = window->document();
+        std::tie(run.openMs, run.openCpuMs) = timed([&] {
+            run.openStallMs = longestStallMs([&] { window->FileOpen(); },
+                                             [&document] { return !document.isLoading(); });
+        });
         if (window->freeSpace()->textLength() == 0)
             return 1;
         window->setTag(saved);
-        std::tie(run.saveMs, run.saveCpuMs) =
-            timed([&] { window->runCommand(mh::Command::Save, mh::Trigger::MenuItem); });
+        std::tie(run.saveMs, run.saveCpuMs) = timed([&] {
+            run.saveStallMs = longestStallMs(
+                [&] { window->runCommand(mh::Command::Save, mh::Trigger::MenuItem); },
+                [] { return true; });
+        });
         measureKeys(*window->freeSpace(), run);
         measurePartner(*window->freeSpace(), run);
         print(run);
@@ -224,10 +234,14 @@ int reportLargeRun(bool editor, const QString& path)
     setUpLikeTheEditingArea(edit);
     edit.show();
     settle();
-    std::tie(run.openMs, run.openCpuMs) = timed([&] { floorOpen(edit, path); });
+    std::tie(run.openMs, run.openCpuMs) = timed([&] {
+        run.openStallMs = longestStallMs([&] { floorOpen(edit, path); }, [] { return true; });
+    });
     if (edit.document()->isEmpty())
         return 1;
-    std::tie(run.saveMs, run.saveCpuMs) = timed([&] { floorSave(edit, saved); });
+    std::tie(run.saveMs, run.saveCpuMs) = timed([&] {
+        run.saveStallMs = longestStallMs([&] { floorSave(edit, saved); }, [] { return true; });
+    });
     measureKeys(edit, run);
     print(run);
     QFile::remove(saved);
@@ -285,6 +299,17 @@ QString largeReport(const QList<LargeResult>& results, bool oneLine)
                      duration(e.screenMs), duration(r.floor.screenMs), duration(e.partnerMs),
                      megabytes(e.peakKb), megabytes(r.floor.peakKb));
     }
+    out += QStringLiteral(
+        "\nThe longest the window's thread went without serving events (a 10 ms timer's "
+        "largest gap) during the open and the save; the floor does each in one call:\n\n"
+        "| Page | Open stall | Floor open stall | Save stall | Floor save stall |\n"
+        "|---|---|---|---|---|\n");
+    for (const LargeResult& r : results)
+        out +=
+            QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                .arg(oneLine ? sizeName(r.bytes) + QStringLiteral(", one line") : sizeName(r.bytes),
+                     duration(r.editor.openStallMs), duration(r.floor.openStallMs),
+                     duration(r.editor.saveStallMs), duration(r.floor.saveStallMs));
     return out;
 }
 

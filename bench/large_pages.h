@@ -18,6 +18,9 @@ struct LargeRun {
     double partnerMs = -1; // the tag pair found at a tag mid-page (editor only)
     double saveMs = -1, saveCpuMs = -1;
     qint64 peakKb = -1; // after opening, typing and saving
+    // The longest the thread went without serving events during the open and
+    // the save (event_stall.h).
+    double openStallMs = -1, saveStallMs = -1;
 };
 
 struct LargeResult {

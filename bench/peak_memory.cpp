@@ -1,5 +1,6 @@
 #include "peak_memory.h"
 
+#include "event_stall.h"
 #include "platform_floor.h"
 #include "stopwatch.h"
 
@@ -66,7 +67,7 @@ int reportPeakAfterOpening(Opener opener, const QString& path)
         window->show();
         settle();
         idle = peakResidentKb();
-        window->FileOpen();
+        openAndWait(*window);
         settle();
         if (window->freeSpace()->textLength() == 0)
             return 1;

@@ -246,6 +246,17 @@ QString markdownReport(const QList<PageResult>& results)
                      f.firstMatchMs <= 100 ? QStringLiteral("holds") : QStringLiteral("**misses**"))
                 .arg(f.frequentMatches);
     }
+    out += QStringLiteral(
+        "\nThe window's event loop during one open and one save (a 10 ms timer; the "
+        "longest gap between its ticks, so about 10 ms means no stall):\n\n| Page | Open | "
+        "Longest stall during the open | Save | Longest stall during the save |\n"
+        "|---|---|---|---|---|\n");
+    for (const PageResult& r : results) {
+        const PageFigures& f = r.figures;
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                   .arg(sizeName(r.bytes), duration(f.open.median), duration(f.openStallMs),
+                        duration(f.save.median), duration(f.saveStallMs));
+    }
     for (const PageResult& r : results) {
         if (!r.figures.saveParts)
             continue;

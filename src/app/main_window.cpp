@@ -293,6 +293,14 @@ void main::mnuVersion_Click()
 
 void main::runCommand(Command command, Trigger trigger)
 {
+    // While a file is read or a page encoded aside, nothing runs; while one
+    // is built in slices, only what drops it (a new page, another open,
+    // leaving) runs, and drops it first.
+    if (m_document->isWorkingAside())
+        return;
+    if (m_document->isLoading() && command != Command::NewPage && command != Command::Open &&
+        command != Command::Exit && command != Command::Version)
+        return;
     m_bindings.run(command, trigger);
 }
 
@@ -345,7 +353,7 @@ void main::changeEvent(QEvent* event)
 
 void main::closeEvent(QCloseEvent* event)
 {
-    if (!m_document->QueryUnload()) {
+    if (m_document->isWorkingAside() || !m_document->QueryUnload()) {
         event->ignore();
         return;
     }

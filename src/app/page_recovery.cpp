@@ -60,6 +60,12 @@ PageRecovery::PageRecovery(Document& document) : QObject(&document), m_document(
     connect(&watch, &DiskWatch::forgotten, this, &PageRecovery::pageOfNoFile);
     connect(&document, &Document::pageFormatChanged, this,
             [this] { m_journal->recordFormat(m_document.pageFormat()); });
+    // A page built in slices is no edit: the old page's journal goes before
+    // the first slice, and the new one starts when the page matches its file.
+    connect(&document, &Document::loadingChanged, this, [this](bool loading) {
+        if (loading)
+            m_journal->discard();
+    });
     m_journal->startUntitled(headerOf(document));
 }
 
@@ -110,10 +116,19 @@ void PageRecovery::askAtStart()
     if (!m_journal)
         return;
     m_startPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_startPending = false;
-        ask();
-    });
+    QTimer::singleShot(0, this, &PageRecovery::askWhenIdle);
+}
+
+void PageRecovery::askWhenIdle()
+{
+    // A page opened from the command line may still be read or built; the
+    // question waits until it is in, so a restore never meets a half page.
+    if (m_document.isBusy()) {
+        QTimer::singleShot(50, this, &PageRecovery::askWhenIdle);
+        return;
+    }
+    m_startPending = false;
+    ask();
 }
 
 bool PageRecovery::ask(const QString& onlyPath)

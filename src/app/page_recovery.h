@@ -46,6 +46,7 @@ private:
     void pageMatchesFile(const QString& path, const QByteArray& hash, qint64 size,
                          DiskWatch::Origin origin);
     void pageOfNoFile();
+    void askWhenIdle();
     bool askAbout(recovery::Orphans& orphans);
     void restore(recovery::Orphan& page);
     void showDiff(const recovery::Orphan& page);

@@ -12,8 +12,14 @@ Document::Document(QWidget* window, FreeSpace* freeSpace)
     : QObject(window), m_window(window), m_freeSpace(freeSpace),
       m_untitledCaption(window->windowTitle())
 {
-    connect(m_freeSpace, &FreeSpace::Change, this, [this] { setKas(QStringLiteral("*")); });
-    connect(m_freeSpace, &FreeSpace::KeyPress, this, [this](int keyAscii) { keyTyped(keyAscii); });
+    connect(m_freeSpace, &FreeSpace::Change, this, [this] {
+        if (!isLoading())
+            setKas(QStringLiteral("*"));
+    });
+    connect(m_freeSpace, &FreeSpace::KeyPress, this, [this](int keyAscii) {
+        if (!isBusy())
+            keyTyped(keyAscii);
+    });
 }
 
 void Document::keyTyped(int keyAscii)
@@ -61,8 +67,28 @@ void Document::setPageFormat(const PageFormat& format)
     emit pageFormatChanged();
 }
 
+void Document::beginLoading(std::function<void()> cancel)
+{
+    m_cancelLoad = std::move(cancel);
+    emit loadingChanged(true);
+}
+
+void Document::endLoading()
+{
+    if (!m_cancelLoad)
+        return;
+    m_cancelLoad = nullptr;
+    emit loadingChanged(false);
+}
+
 bool Document::QueryUnload()
 {
+    if (isLoading()) {
+        // Nothing of a half-built page is the user's: it goes without a question.
+        const std::function<void()> cancel = m_cancelLoad;
+        cancel();
+        return true;
+    }
     bool mayLeave = true;
     if (isModified()) {
         const int answer = toolkit::MsgBox(QStringLiteral("変更されています。保存しますか？"),

@@ -64,6 +64,18 @@ public:
     // unsaved.
     bool QueryUnload();
 
+    // A large page is being built in slices: the editing area is read-only,
+    // its changes do not touch the marker, and QueryUnload cancels the load
+    // (cancel leaves an empty page of no file) instead of asking.
+    bool isLoading() const { return static_cast<bool>(m_cancelLoad); }
+    void beginLoading(std::function<void()> cancel);
+    void endLoading();
+    // A large file is read or the page encoded on a worker, the window
+    // painting meanwhile: nothing may change the page or drop it.
+    bool isWorkingAside() const { return m_workingAside; }
+    void setWorkingAside(bool working) { m_workingAside = working; }
+    bool isBusy() const { return isLoading() || m_workingAside; }
+
 signals:
     void KasChanged(const QString& marker);
     void statusTextChanged(const QString& text);
@@ -71,6 +83,8 @@ signals:
     // QueryUnload let the page go: what is to be kept of it (where the caret
     // was) is taken now, before another page or none replaces it.
     void pageLeaving();
+    // A load in slices began (true) or ended, complete or cancelled (false).
+    void loadingChanged(bool loading);
 
 private:
     void keyTyped(int keyAscii);
@@ -83,6 +97,8 @@ private:
     QString m_statusText;
     PageFormat m_pageFormat;
     SaveCommand m_save;
+    std::function<void()> m_cancelLoad;
+    bool m_workingAside = false;
 };
 
 } // namespace mh

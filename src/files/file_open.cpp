@@ -1,5 +1,6 @@
 #include "files/file_open.h"
 
+#include "editor/chunked_load.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "files/disk_watch.h"
@@ -10,8 +11,10 @@
 #include "files/file_messages.h"
 #include "files/file_settings.h"
 #include "files/mod_cm_open.h"
+#include "files/work_aside.h"
 #include "toolkit/message_box.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextCursor>
 
@@ -26,37 +29,58 @@ struct ReadPage {
     FileFingerprint print; // of contents.bytes, taken before they are let go
 };
 
+// Files larger than this are read and decoded on a worker, the window
+// painting meanwhile.
+constexpr qint64 kReadAside = 5 * 1024 * 1024;
+
+// Reads path, takes what the disk watch needs of its bytes and decodes them,
+// aside when the file is large.
+void readAndDecode(Document& document, const QString& path, ReadPage& page)
+{
+    const auto work = [&page, &path] {
+        page.contents = readWholeFile(path);
+        if (page.contents.failure)
+            return;
+        page.print = FileFingerprint::of(page.contents.bytes);
+        page.decoded = decodeDocument(page.contents.bytes);
+    };
+    if (QFileInfo(path).size() > kReadAside)
+        WorkingAside(document, QStringLiteral("開いています…")).run(work);
+    else
+        work();
+}
+
 // Reads and decodes path; shows what went wrong and returns nothing on failure.
 // A file that declares an encoding we do not read is opened in the one the
 // user chooses instead, or not at all.
-std::optional<ReadPage> readPage(QWidget* window, const QString& path)
+std::optional<ReadPage> readPage(Document& document, const QString& path)
 {
-    FileContents contents = readWholeFile(path);
-    if (contents.failure) {
-        toolkit::MsgBox(openFailedMessage(path, *contents.failure), toolkit::Critical);
+    ReadPage page;
+    readAndDecode(document, path, page);
+    if (page.contents.failure) {
+        toolkit::MsgBox(openFailedMessage(path, *page.contents.failure), toolkit::Critical);
         return std::nullopt;
     }
-    DecodedDocument decoded = decodeDocument(contents.bytes);
+    DecodedDocument& decoded = page.decoded;
     if (decoded.error && !decoded.error->declaredName.isEmpty()) {
         const std::optional<TextEncoding> chosen =
-            askEncodingFor(window, path, decoded.error->declaredName);
+            askEncodingFor(document.window(), path, decoded.error->declaredName);
         if (!chosen)
             return std::nullopt;
-        decoded = decodeDocumentAs(contents.bytes, *chosen);
+        decoded = decodeDocumentAs(page.contents.bytes, *chosen);
     }
     if (decoded.error) {
         toolkit::MsgBox(undecodableMessage(path, *decoded.error), toolkit::Exclamation);
         return std::nullopt;
     }
-    return ReadPage{std::move(decoded), std::move(contents), {}};
+    return page;
 }
 
-// Takes what the watch needs of the file's bytes, then lets them go:
-// building the page holds its text twice at the peak, and the bytes would
-// come on top.
+// Lets the file's bytes go once the page's text is decoded (the watch's
+// fingerprint was taken from them first): building the page holds its text
+// twice at the peak, and the bytes would come on top.
 void releaseBytes(ReadPage& page)
 {
-    page.print = FileFingerprint::of(page.contents.bytes);
     page.contents.bytes = QByteArray();
 }
 
@@ -87,17 +111,61 @@ QString openedStatus(const ReadPage& page)
     return said.join(u' ');
 }
 
-// Opens the file at path as the page; returns what the status bar should
-// say afterwards, or nothing when the file could not be opened.
-std::optional<QString> openPage(Document& document, const QString& path)
+// A cancelled load leaves an empty page of no file, clean: nothing of it is
+// the user's, and no half page passes for its file.
+void dropHalfPage(Document& document, ChunkedLoad* load)
 {
-    std::optional<ReadPage> page = readPage(document.window(), path);
+    load->cancel();
+    load->deleteLater();
+    document.endLoading();
+    document.forgetPath();
+    document.setPageFormat(PageFormat());
+    DiskWatch::of(document).forget();
+    document.setKas(QString());
+    document.setStatusText(QString());
+}
+
+// Builds a large page in slices. The page is marked as loading until the
+// last slice is in; then it is adopted as a small page is at once, and
+// showStatus says what the open has to say.
+void loadInSlices(Document& document, const QString& path, ReadPage page,
+                  std::function<void(const QString&)> showStatus)
+{
+    auto* load = new ChunkedLoad(document.freeSpace(), page.decoded.text);
+    page.decoded.text = QString();
+    document.beginLoading([&document, load] { dropHalfPage(document, load); });
+    document.setKas(QString());
+    QObject::connect(load, &ChunkedLoad::progress, &document, [&document](int percent) {
+        document.setStatusText(QStringLiteral("開いています… %1%").arg(percent));
+    });
+    QObject::connect(load, &ChunkedLoad::finished, &document,
+                     [&document, load, path, page = std::move(page), showStatus] {
+                         load->deleteLater();
+                         document.endLoading();
+                         adopt(document, path, page);
+                         showStatus(openedStatus(page));
+                     });
+    load->start();
+}
+
+// Opens the file at path as the page; returns false when the file could not
+// be opened. showStatus receives what the status bar should say once the
+// page is in, which for a large page is after this returns.
+bool openPage(Document& document, const QString& path,
+              std::function<void(const QString&)> showStatus)
+{
+    std::optional<ReadPage> page = readPage(document, path);
     if (!page)
-        return std::nullopt;
+        return false;
     releaseBytes(*page);
+    if (page->decoded.text.size() > ChunkedLoad::threshold()) {
+        loadInSlices(document, path, std::move(*page), std::move(showStatus));
+        return true;
+    }
     document.freeSpace()->setText(page->decoded.text);
     adopt(document, path, *page);
-    return openedStatus(*page);
+    showStatus(openedStatus(*page));
+    return true;
 }
 } // namespace
 
@@ -107,23 +175,25 @@ void openDocumentFile(Document& document)
     const QString path =
         modCmOpen::ShowOpenDialog(document.window(), openDialogFilters(), dialogStartFolder());
     rememberDialogFolder(path);
-    const std::optional<QString> status = path.isEmpty() ? std::nullopt : openPage(document, path);
-    document.setStatusText(status.value_or(QString()));
+    if (path.isEmpty() || !openPage(document, path, [&document](const QString& status) {
+            document.setStatusText(status);
+        }))
+        document.setStatusText(QString());
 }
 
 bool openDocumentAt(Document& document, const QString& path)
 {
-    const std::optional<QString> status = openPage(document, path);
-    if (!status)
-        return false;
-    if (!status->isEmpty())
-        document.setStatusText(*status);
-    return true;
+    const QString before = document.statusText();
+    return openPage(document, path, [&document, before](const QString& status) {
+        // A large page's progress is cleared even when there is nothing to say.
+        if (!status.isEmpty() || document.statusText() != before)
+            document.setStatusText(status);
+    });
 }
 
 bool reloadDocument(Document& document, const QString& path)
 {
-    std::optional<ReadPage> page = readPage(document.window(), path);
+    std::optional<ReadPage> page = readPage(document, path);
     if (!page)
         return false;
     releaseBytes(*page);

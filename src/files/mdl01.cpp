@@ -11,13 +11,53 @@
 #include "files/file_messages.h"
 #include "files/file_settings.h"
 #include "files/mod_cm_save.h"
+#include "files/work_aside.h"
 #include "toolkit/message_box.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
+#include <optional>
 
 namespace mh::mdl01
 {
+
+namespace
+{
+// Pages longer than this many characters are encoded on a worker, with the
+// window painting meanwhile; smaller ones take too little time to be worth it.
+constexpr qsizetype kEncodeAside = 5 * 1024 * 1024;
+
+// The page's bytes in its format, and what the disk watch keeps of them. A
+// large page is copied in slices between events, then encoded and
+// fingerprinted on a worker, so the window never waits for the whole page.
+struct PageBytes {
+    EncodedDocument encoded;
+    FileFingerprint print;
+};
+
+PageBytes encodePage(Document& document)
+{
+    // The editing area's own text, its lines separated by U+2029: the page
+    // is not built a second time with CR LF only to be encoded.
+    const QTextDocument* text = document.freeSpace()->document();
+    const PageFormat format = document.pageFormat();
+    std::optional<WorkingAside> aside;
+    if (text->characterCount() > kEncodeAside)
+        aside.emplace(document, QStringLiteral("保存しています…"));
+    const QString raw = aside ? aside->copyPage() : text->toRawText();
+    PageBytes page;
+    const auto work = [&page, &raw, &format] {
+        page.encoded = encodeParagraphs(raw, format);
+        if (!page.encoded.error)
+            page.print = FileFingerprint::of(page.encoded.bytes);
+    };
+    if (aside)
+        aside->run(work);
+    else
+        work();
+    return page;
+}
+} // namespace
 
 bool SaveDocumentAs(Document& document)
 {
@@ -51,10 +91,8 @@ bool WriteDocument(Document& document, const QString& path)
 {
     if (!declarationAgreesOrIsMended(document))
         return false;
-    // The editing area's own text, its lines separated by U+2029: the page
-    // is not built a second time with CR LF only to be encoded.
-    const EncodedDocument encoded =
-        encodeParagraphs(document.freeSpace()->document()->toRawText(), document.pageFormat());
+    const PageBytes page = encodePage(document);
+    const EncodedDocument& encoded = page.encoded;
     if (encoded.error) {
         toolkit::MsgBox(unencodableMessage(path, *encoded.error), toolkit::Exclamation);
         return false;
@@ -66,7 +104,7 @@ bool WriteDocument(Document& document, const QString& path)
         toolkit::MsgBox(saveFailedMessage(path, *failure), toolkit::Critical);
         return false;
     }
-    DiskWatch::of(document).remember(path, encoded.bytes, written, DiskWatch::Origin::Written);
+    DiskWatch::of(document).remember(path, page.print, written, DiskWatch::Origin::Written);
     document.setKas(QString());
     return true;
 }
