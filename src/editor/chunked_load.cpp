@@ -11,7 +11,8 @@ namespace mh
 
 qsizetype ChunkedLoad::threshold()
 {
-    return FreeSpace::kHighlightLimit;
+    // About what one setPlainText builds in a few tenths of a second here.
+    return 5 * 1024 * 1024;
 }
 
 ChunkedLoad::ChunkedLoad(FreeSpace* freeSpace, const QString& text)
@@ -24,7 +25,6 @@ void ChunkedLoad::start()
     m_running = true;
     m_done = 0;
     m_wasReadOnly = m_freeSpace->isReadOnly();
-    m_freeSpace->prepareForLength(m_text.size());
     m_freeSpace->setReadOnly(true);
     m_freeSpace->setPlainText(QString());
     // Turning the history off also empties it.
@@ -88,7 +88,6 @@ void ChunkedLoad::putNextSlice()
     m_running = false;
     m_text = QString();
     restoreArea();
-    m_freeSpace->prepareForLength(m_freeSpace->document()->characterCount());
     m_freeSpace->moveCursor(QTextCursor::Start);
     emit finished();
 }

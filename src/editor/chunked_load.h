@@ -19,8 +19,8 @@ class ChunkedLoad final : public QObject
     Q_OBJECT
 public:
     // Pages longer than this many characters are built in slices; smaller
-    // ones are assigned in one call. Above the colouring limit, so no slice
-    // is ever coloured while the page grows.
+    // ones are assigned in one call. The colouring colours only what is
+    // shown, so the slices cost it little.
     static qsizetype threshold();
     static constexpr qsizetype kSlice = 1 << 20;
 

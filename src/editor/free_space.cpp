@@ -58,11 +58,6 @@ bool FreeSpace::isHighlighting() const
     return m_highlighter->isEnabled();
 }
 
-void FreeSpace::prepareForLength(qsizetype length)
-{
-    fitHighlighting(length);
-}
-
 void FreeSpace::changeEvent(QEvent* e)
 {
     QPlainTextEdit::changeEvent(e);

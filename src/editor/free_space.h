@@ -82,9 +82,6 @@ public:
     void setSyntaxHighlighting(bool on);
     bool isHighlighting() const;
     HtmlHighlighter* highlighter() const { return m_highlighter; }
-    // A page of length characters is about to be built piece by piece:
-    // colouring is set for its final length before the first piece.
-    void prepareForLength(qsizetype length);
 
     // The view: line numbers, word wrap, the font and its zoom
     // (editor/free_space_view.cpp).
