@@ -75,6 +75,7 @@ class Session:
             "HOME": self.home,
             "XDG_RUNTIME_DIR": self.workdir,
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_STATE_HOME": os.path.join(self.home, ".local", "state"),
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
             "QT_QPA_PLATFORM": "xcb",

@@ -193,6 +193,15 @@ def dialogs_through_the_keyboard(s, shots):
     s.wait_file("dialogs.htm", page_bytes(frameset))
 
 
+def journal_files(s):
+    """The recovery journals the program keeps now."""
+    folder = os.path.join(s.home, ".local", "state", "markhollow", "recovery")
+    try:
+        return [n for n in os.listdir(folder) if n.endswith(".journal")]
+    except FileNotFoundError:
+        return []
+
+
 def open_through_the_dialog(s, shots):
     """A saved page comes back identical and clean: Save rewrites the same bytes
     and closing asks nothing."""
@@ -205,8 +214,11 @@ def open_through_the_dialog(s, shots):
     dialog = other_window(s, {window, question}, "the open dialog")
     s.focus(dialog)
     s.type("name.htm")
+    journals = set(journal_files(s))
     s.key("Return")
     s.wait_no_window_id(dialog)
+    # The page is in once its new journal is: only then may the file change.
+    wait_for(lambda: set(journal_files(s)) - journals, "the opened page's journal")
     # Rewrite through Save: the page must be exactly what was read. The file
     # was emptied behind the page's back, so Save asks first; No overwrites.
     with open(s.path("name.htm"), "wb") as f:
