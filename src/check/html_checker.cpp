@@ -1,15 +1,16 @@
 #include "check/html_checker.h"
 
 #include "check/check_panel.h"
-#include "check/page_text_copier.h"
 #include "check/problem_list.h"
 #include "editor/document.h"
+#include "editor/document_copy.h"
 #include "editor/free_space.h"
 
 #include <QEventLoop>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QtConcurrent>
+#include <limits>
 
 namespace mh
 {
@@ -33,10 +34,13 @@ QString foundText(const CheckResult& result)
 
 HtmlChecker::HtmlChecker(Document& document, CheckPanel* panel)
     : QObject(panel), m_document(document), m_panel(panel),
-      m_copier(new PageTextCopier(document.freeSpace()->document(), this)),
+      m_copier(new DocumentCopy(document.freeSpace()->document(), this)),
       m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), document.window()))
 {
-    connect(m_copier, &PageTextCopier::copied, this, &HtmlChecker::copied);
+    // An edit cancels the check, so the copy is never cut back; it is left
+    // to take its slices however long a loaded machine makes it.
+    m_copier->setPatienceMilliseconds(std::numeric_limits<qint64>::max());
+    connect(m_copier, &DocumentCopy::copied, this, &HtmlChecker::copied);
     connect(&m_watcher, &QFutureWatcher<CheckResult>::finished, this, &HtmlChecker::checked);
     m_progress.setInterval(250);
     connect(&m_progress, &QTimer::timeout, this, &HtmlChecker::showProgress);
@@ -76,7 +80,12 @@ void HtmlChecker::check()
 
 void HtmlChecker::copied(const QString& page)
 {
-    m_watcher.setFuture(QtConcurrent::run([page] { return checkHtml(page); }));
+    // Tidy reads lines joined by LF; the copy has U+2029 between them.
+    m_watcher.setFuture(QtConcurrent::run([page] {
+        QString lines = page;
+        lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return checkHtml(lines);
+    }));
     m_watcherGeneration = m_generation;
 }
 

@@ -14,7 +14,7 @@ namespace mh
 
 class CheckPanel;
 class Document;
-class PageTextCopier;
+class DocumentCopy;
 
 // Runs the HTML check on the page and walks its problems. The page's lines
 // are copied a slice at a time on the window's thread, then tidy reads that
@@ -57,7 +57,7 @@ private:
 
     Document& m_document;
     CheckPanel* m_panel;
-    PageTextCopier* m_copier;
+    DocumentCopy* m_copier;
     QFutureWatcher<CheckResult> m_watcher;
     int m_generation = 0;
     // The generation the watched check was started for.
