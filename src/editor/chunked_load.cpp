@@ -1,7 +1,10 @@
 #include "editor/chunked_load.h"
 
+#include "editor/continuations.h"
+
 #include "editor/free_space.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -74,7 +77,14 @@ void ChunkedLoad::putNextSlice()
     const qsizetype end = sliceEnd();
     QTextCursor cursor(m_freeSpace->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringView(m_text).mid(m_done, end - m_done).toString());
+    const QStringView slice = QStringView(m_text).mid(m_done, end - m_done);
+    // A slice that goes on with the line before it, or holds a long line,
+    // is cut into continuation blocks as it goes in.
+    const bool continuesLine = cursor.block().length() > 1;
+    if (continuesLine || continuation::hasLongLine(slice))
+        insertPageText(cursor, slice.toString());
+    else
+        cursor.insertText(slice.toString());
     if (m_done == 0) {
         // The caret stays before the first character while the rest comes in.
         m_freeSpace->moveCursor(QTextCursor::Start);

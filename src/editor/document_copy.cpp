@@ -1,5 +1,7 @@
 #include "editor/document_copy.h"
 
+#include "editor/continuations.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -86,6 +88,9 @@ void DocumentCopy::copySlice(bool untilDone)
     }
     m_next.stop();
     m_running = false;
+    // Copied in the document's positions, so that an edit can cut it back;
+    // what is reported is the page's text.
+    dropContinuations(m_text, *m_document, 0);
     emit copied(std::exchange(m_text, QString()));
 }
 

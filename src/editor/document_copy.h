@@ -10,8 +10,9 @@ class QTextDocument;
 namespace mh
 {
 
-// Copies a document's raw text (QTextDocument::toRawText: U+2029 between
-// paragraphs, every other character as held) in slices of a few milliseconds
+// Copies a document's page text (QTextDocument::toRawText: U+2029 between
+// paragraphs, every other character as held, continuation boundaries
+// dropped) in slices of a few milliseconds
 // between the window's other events, so a copy of a large page never holds
 // the window for long. The document may change while the copy is under way:
 // the part copied is always a prefix of the document as it stands, cut back

@@ -1,5 +1,6 @@
 #include "editor/free_space.h"
 
+#include "editor/continuations.h"
 #include "editor/held_characters.h"
 #include "editor/html_highlighter.h"
 #include "toolkit/clipboard.h"
@@ -31,6 +32,15 @@ const QString kCrLf = QStringLiteral("\r\n");
 FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("FreeSpace"));
+    // First of the document's listeners: the others ask it about the change.
+    m_continuations = new ContinuationIndex(document());
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(0);
+    connect(&m_settle, &QTimer::timeout, this, &FreeSpace::settle);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!m_settle.isActive())
+            m_settle.start();
+    });
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -119,7 +129,7 @@ QString FreeSpace::Text() const
     // form is built in one pass: QString::replace with a longer text moves the
     // rest of the string again for every thousand matches, which takes
     // seconds on a page of many lines.
-    const QString raw = document()->toRawText();
+    const QString raw = pageRawText(*document());
     const QStringView rawView(raw);
     QString text;
     text.reserve(raw.size() + document()->blockCount());
@@ -139,6 +149,18 @@ void FreeSpace::setText(const QString& text)
 {
     const QString converted = documentForm(text);
     const int before = document()->characterCount();
+    if (continuation::hasLongLine(converted)) {
+        // Built as one edit, so Qt never lays out a long line whole: it is
+        // cut into continuation blocks before the layout hears of it.
+        setPlainText(QString());
+        document()->setUndoRedoEnabled(false);
+        QTextCursor cursor(document());
+        insertPageText(cursor, converted);
+        document()->setUndoRedoEnabled(true);
+        document()->setModified(false);
+        moveCursor(QTextCursor::Start);
+        return;
+    }
     setPlainText(converted);
     // Assigning the text always counts as a change, even when the page was
     // empty and stays empty.
@@ -149,7 +171,9 @@ void FreeSpace::setText(const QString& text)
 QString FreeSpace::SelText() const
 {
     ++m_costs.selectionCopies;
-    QString selected = textCursor().selectedText();
+    const QTextCursor cursor = textCursor();
+    QString selected = cursor.selectedText();
+    dropContinuations(selected, *document(), cursor.selectionStart());
     selected.replace(QChar::ParagraphSeparator, kCrLf);
     releaseHeldCharacters(selected);
     return selected;
@@ -158,21 +182,27 @@ QString FreeSpace::SelText() const
 void FreeSpace::setSelText(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    cursor.insertText(documentForm(text));
+    insertPageText(cursor, documentForm(text));
     setTextCursor(cursor);
 }
 
 int FreeSpace::fromQtPosition(int qtPosition) const
 {
-    // Each paragraph break before the position stands for two characters.
+    // Each line break before the position stands for two characters, each
+    // continuation boundary for none.
     const QTextBlock block = document()->findBlock(qtPosition);
-    return qtPosition + (block.isValid() ? block.blockNumber() : 0);
+    if (!block.isValid())
+        return qtPosition;
+    const int number = block.blockNumber();
+    return qtPosition + number - 2 * m_continuations->countUpTo(number);
 }
 
 int FreeSpace::toQtPosition(int position) const
 {
     if (position <= 0)
         return 0;
+    if (!m_continuations->isEmpty())
+        return toQtPositionAcross(position);
     // The position falls in the last block whose start, counted with CR LF
     // pairs, is at or before it: block k starts at its Qt position plus k.
     // Its number k is at most the number of the block at Qt position
@@ -205,6 +235,31 @@ int FreeSpace::toQtPosition(int position) const
     const QTextBlock block = doc->findBlockByNumber(low);
     const int offset = position - (block.position() + low);
     // A position between CR and LF, or past the end, falls on the line's end.
+    return block.position() + qMin(offset, block.length() - 1);
+}
+
+int FreeSpace::toQtPositionAcross(int position) const
+{
+    // Block k starts at its Qt position plus k, less two for each
+    // continuation up to it; that start never falls as k grows, so the block
+    // holding the position is found by halving. At a continuation boundary
+    // the caret goes to the start of the later block.
+    const QTextDocument* doc = document();
+    auto startOf = [this, doc](int number) {
+        return doc->findBlockByNumber(number).position() + number -
+               2 * m_continuations->countUpTo(number);
+    };
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (startOf(mid) <= position)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const int offset = position - startOf(low);
     return block.position() + qMin(offset, block.length() - 1);
 }
 
@@ -250,7 +305,13 @@ void FreeSpace::setSelLength(int length)
 int FreeSpace::textLength() const
 {
     const QTextDocument* doc = document();
-    return doc->characterCount() - 1 + (doc->blockCount() - 1);
+    return doc->characterCount() - 1 + (doc->blockCount() - 1) - 2 * m_continuations->count();
+}
+
+void FreeSpace::settle()
+{
+    m_settle.stop();
+    settleContinuations(document());
 }
 
 void FreeSpace::setWindowShortcuts(const QList<QKeySequence>& shortcuts)
@@ -292,14 +353,49 @@ void FreeSpace::keyPressEvent(QKeyEvent* e)
     if (code == 13 && !isReadOnly()) {
         // Enter with any modifier starts a new paragraph; Shift+Enter would
         // otherwise put a soft line separator into the text.
+        // In a continuation block the new line must not take its format.
         QTextCursor cursor = textCursor();
-        cursor.insertBlock();
+        insertPageText(cursor, QStringLiteral("\n"));
         setTextCursor(cursor);
         ensureCursorVisible();
         e->accept();
         return;
     }
+    stepOverBoundary(e);
     QPlainTextEdit::keyPressEvent(e);
+    settle();
+}
+
+void FreeSpace::stepOverBoundary(QKeyEvent* e)
+{
+    // A continuation boundary is no character, yet Qt counts a step across
+    // it: the caret is first put on the side the key works towards, so that
+    // an arrow moves and Backspace or Delete takes a character of the page.
+    if (m_continuations->isEmpty())
+        return;
+    const int key = e->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool towardsStart = key == Qt::Key_Left || key == Qt::Key_Backspace;
+    if (!arrow && key != Qt::Key_Backspace && key != Qt::Key_Delete)
+        return;
+    QTextCursor cursor = textCursor();
+    const bool extending = arrow && (e->modifiers() & Qt::ShiftModifier);
+    if (cursor.hasSelection() && !extending)
+        return;
+    const QTextCursor::MoveMode mode =
+        extending ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const QTextBlock block = cursor.block();
+    const int inBlock = cursor.position() - block.position();
+    if (towardsStart && inBlock == 0 && m_continuations->contains(block.blockNumber())) {
+        cursor.setPosition(block.position() - 1, mode);
+        setTextCursor(cursor);
+    } else if (!towardsStart && inBlock == block.length() - 1) {
+        const QTextBlock next = block.next();
+        if (next.isValid() && m_continuations->contains(next.blockNumber())) {
+            cursor.setPosition(next.position(), mode);
+            setTextCursor(cursor);
+        }
+    }
 }
 
 void FreeSpace::setClipboardGuard(ClipboardGuard guard)
@@ -336,6 +432,7 @@ void FreeSpace::guardedCut()
         return;
     cursor.removeSelectedText();
     setTextCursor(cursor);
+    settle();
     ensureCursorVisible();
 }
 
@@ -389,6 +486,8 @@ void FreeSpace::inputMethodEvent(QInputMethodEvent* e)
     m_preeditOnly = !changesText;
     QPlainTextEdit::inputMethodEvent(e);
     m_preeditOnly = false;
+    if (changesText)
+        settle();
 }
 
 void FreeSpace::mousePressEvent(QMouseEvent* e)
@@ -446,7 +545,9 @@ void FreeSpace::insertIncoming(QString text)
     // Characters the editing area would take for breaks or frame marks come
     // in as their placeholders, as they do from a file.
     holdIncoming(text);
-    insertPlainText(documentForm(text));
+    QTextCursor cursor = textCursor();
+    insertPageText(cursor, documentForm(text));
+    setTextCursor(cursor);
     ensureCursorVisible();
 }
 
@@ -465,9 +566,18 @@ QMimeData* FreeSpace::createMimeDataFromSelection() const
     if (!data || !textCursor().hasSelection())
         return data;
     QString text = data->text();
+    bool changed = false;
+    if (!m_continuations->isEmpty()) {
+        // Qt's text would break the line at every continuation boundary.
+        const QTextCursor cursor = textCursor();
+        text = pageTextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd());
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
+        changed = true;
+    }
     const QString before = text;
     releaseHeldCharacters(text);
-    if (text.constData() == before.constData())
+    if (!changed && text.constData() == before.constData())
         return data;
     // The characters themselves leave the page, in plain text only.
     delete data;

@@ -7,11 +7,13 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <functional>
 
 namespace mh
 {
 
+class ContinuationIndex;
 class HtmlHighlighter;
 class LineNumberGutter;
 
@@ -172,7 +174,12 @@ protected:
 
 private:
     int toQtPosition(int position) const;
+    int toQtPositionAcross(int position) const;
     int fromQtPosition(int qtPosition) const;
+    // Cuts long lines and merges small pieces of the range changed since the
+    // last time, in the same undo step (editor/continuations.h).
+    void settle();
+    void stepOverBoundary(QKeyEvent* e);
     bool isWindowShortcut(const QKeyEvent* e) const;
     QString documentForm(const QString& text);
     // The box's own clipboard actions, through the guard when there is one.
@@ -198,6 +205,10 @@ private:
     // change of the whole line.
     bool m_preeditOnly = false;
     HtmlHighlighter* m_highlighter;
+    ContinuationIndex* m_continuations;
+    // A change made by Qt itself (not through a key) is settled once the
+    // event that made it is done.
+    QTimer m_settle;
     mutable CostCounters m_costs;
 
     // The view (editor/free_space_view.cpp).

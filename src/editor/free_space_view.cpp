@@ -1,5 +1,6 @@
 // The editing area's view: the line-number gutter, word wrap, the font and
 // its zoom.
+#include "editor/continuations.h"
 #include "editor/free_space.h"
 #include "editor/line_number_gutter.h"
 
@@ -145,11 +146,17 @@ QList<FreeSpace::LineLabel> FreeSpace::visibleLineLabels() const
         return labels;
     const int height = viewport()->height();
     const QPointF offset = contentOffset();
-    // One number per block, however many rows a wrapped line takes.
-    for (int number = block.blockNumber() + 1; block.isValid(); block = block.next(), ++number) {
+    // One number per line, however many rows a wrapped line takes and
+    // however many blocks hold it.
+    int blockNumber = block.blockNumber();
+    int number = m_continuations->lineOfBlock(blockNumber);
+    for (; block.isValid(); block = block.next(), ++blockNumber) {
         const QRectF area = blockBoundingGeometry(block).translated(offset);
         if (area.top() > height)
             break;
+        if (m_continuations->contains(blockNumber))
+            continue;
+        ++number;
         const QTextLayout* layout = block.layout();
         const qreal rowHeight =
             layout && layout->lineCount() > 0 ? layout->lineAt(0).height() : area.height();
