@@ -78,33 +78,38 @@ private slots:
         QVERIFY(onDark.lightnessF() > 0.5);
     }
 
-    // A line over the limit stays plain but still tells the next line that
-    // it starts in a comment; made short again, it is coloured.
-    void longLinesStayPlain()
+    // A line far longer than a block may hold is coloured through all the
+    // blocks it is held in, and a comment opened at its end goes on into
+    // the next line; taken away again, it no longer does.
+    void longLinesAreColouredThroughout()
     {
         WindowFixture f;
-        const int limit = HtmlHighlighter::kLongLineLimit;
-        const QString atLimit = QStringLiteral("<B>") + QString(limit - 3, QLatin1Char('x'));
-        const QString overLimit =
-            QStringLiteral("<B>") + QString(limit, QLatin1Char('x')) + QStringLiteral("<!-- a");
-        f.text().setText(atLimit + QStringLiteral("\r\n") + overLimit +
-                         QStringLiteral("\r\nstill -->\r\n<!-- b -->"));
+        const QString longLine = QStringLiteral("<B>") + QString(20000, QLatin1Char('x')) +
+                                 QStringLiteral("<I>") + QStringLiteral("<!-- a");
+        f.text().setText(longLine + QStringLiteral("\r\nstill -->\r\n<!-- b -->"));
+        QVERIFY(f.text().document()->blockCount() > 3);
         QVERIFY(f.text().isHighlighting());
         QTRY_VERIFY(colourAt(f.text(), 0, 1).isValid());
         const QColor tag = colourAt(f.text(), 0, 1);
-        const QColor comment = colourAt(f.text(), 3, 0);
+        const QTextBlock next = f.text().document()->lastBlock().previous();
+        QCOMPARE(next.text(), QStringLiteral("still -->"));
+        const QTextBlock end = next.previous();
+        QVERIFY(end.text().endsWith(QStringLiteral("<I><!-- a")));
+        // Scrolled to the end, so that the last blocks are shown.
+        f.text().moveCursor(QTextCursor::End);
+        f.text().ensureCursorVisible();
+        const int tagAt = int(end.text().size()) - 8;
+        QTRY_COMPARE(colourAt(f.text(), end.blockNumber(), tagAt), tag);
+        const QColor comment = colourAt(f.text(), end.blockNumber(), tagAt + 3);
         QVERIFY(comment.isValid());
-        QCOMPARE(colourAt(f.text(), 1, 1), QColor());
-        QCOMPARE(colourAt(f.text(), 1, limit + 4), QColor());
-        QCOMPARE(colourAt(f.text(), 2, 0), comment);
+        QVERIFY(comment != tag);
+        QCOMPARE(colourAt(f.text(), next.blockNumber(), 0), comment);
 
-        QTextCursor cursor(f.text().document()->findBlockByNumber(1));
-        cursor.setPosition(cursor.position() + 3);
-        cursor.setPosition(cursor.position() + limit, QTextCursor::KeepAnchor);
+        QTextCursor cursor(end);
+        cursor.setPosition(end.position() + tagAt + 3);
+        cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        QTRY_COMPARE(colourAt(f.text(), 1, 1), tag);
-        QCOMPARE(colourAt(f.text(), 1, 4), comment);
-        QCOMPARE(colourAt(f.text(), 2, 0), comment);
+        QTRY_VERIFY(colourAt(f.text(), next.blockNumber(), 0) != comment);
     }
 
     // The cut-off by size is gone: a page of more than 5 Mi characters is

@@ -1,6 +1,7 @@
 #include "app/print_items.h"
 
 #include "app/page_printing.h"
+#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "toolkit/forms.h"
@@ -20,7 +21,9 @@ namespace
 PrintedPage printedPageOf(const Document& document)
 {
     PrintedPage page;
-    page.text = document.freeSpace()->document()->toPlainText();
+    // The page's own lines: a long line held as several blocks prints as one.
+    page.text = pageRawText(*document.freeSpace()->document());
+    page.text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     page.font = document.freeSpace()->font();
     page.title =
         document.Tag().isEmpty() ? QStringLiteral("無題") : QFileInfo(document.Tag()).fileName();

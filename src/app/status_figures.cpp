@@ -1,5 +1,7 @@
 #include "app/status_figures.h"
 
+#include "editor/continuations.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -18,14 +20,52 @@ int characterCount(QStringView text)
     return count;
 }
 
+namespace
+{
+// A block's count of characters, kept with the block until it changes, so a
+// caret at the end of a line of many blocks does not read them all again.
+struct CharacterCount : QTextBlockUserData {
+    int revision = -1;
+    int characters = 0;
+};
+
+int charactersIn(const QTextBlock& block)
+{
+    auto* kept = static_cast<CharacterCount*>(block.userData());
+    if (!kept) {
+        kept = new CharacterCount;
+        QTextBlock(block).setUserData(kept);
+    }
+    if (kept->revision != block.revision()) {
+        kept->revision = block.revision();
+        kept->characters = characterCount(block.text());
+    }
+    return kept->characters;
+}
+} // namespace
+
 CaretFigures caretFigures(const QTextDocument& document, int position, int anchor, int countLimit)
 {
     CaretFigures figures;
     const QTextBlock block = document.findBlock(position);
-    figures.line = block.blockNumber() + 1;
-    figures.lineCount = document.blockCount();
+    const int number = block.blockNumber();
     const int inBlock = position - block.position();
     figures.column = characterCount(QStringView(block.text()).left(inBlock)) + 1;
+    const ContinuationIndex* index = ContinuationIndex::of(&document);
+    if (!index || index->isEmpty()) {
+        figures.line = number + 1;
+        figures.lineCount = document.blockCount();
+    } else {
+        // A long line held as several blocks: the blocks of the line before
+        // the caret's count too.
+        const int line = index->lineOfBlock(number);
+        figures.line = line + 1;
+        figures.lineCount = index->lineCount();
+        for (QTextBlock before = block; index->contains(before.blockNumber());) {
+            before = before.previous();
+            figures.column += charactersIn(before);
+        }
+    }
     const int start = std::min(position, anchor);
     const int end = std::max(position, anchor);
     if (end - start <= countLimit)
@@ -48,8 +88,10 @@ int countSelection(const QTextDocument& document, int start, int end)
         const int to = std::min(int(text.size()), end - block.position());
         if (to > from)
             count += characterCount(QStringView(text).mid(from, to - from));
-        // The break after the block, when the selection runs past it.
-        if (block.position() + int(text.size()) < end && block.next().isValid())
+        // The break after the block, when the selection runs past it; a
+        // continuation boundary is no character.
+        if (block.position() + int(text.size()) < end && block.next().isValid() &&
+            !continuation::isContinuation(block.next()))
             ++count;
     }
     return count;

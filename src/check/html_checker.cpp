@@ -2,6 +2,7 @@
 
 #include "check/check_panel.h"
 #include "check/problem_list.h"
+#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/document_copy.h"
 #include "editor/free_space.h"
@@ -146,12 +147,9 @@ void HtmlChecker::goToProblem(int row)
         return;
     const Problem& problem = problems()[std::size_t(row)];
     FreeSpace* page = m_document.freeSpace();
-    QTextBlock block = page->document()->findBlockByNumber(problem.line - 1);
-    // The page may have lost lines since the check.
-    if (!block.isValid())
-        block = page->document()->lastBlock();
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + qMin(problem.offset, block.length() - 1));
+    // The page may have lost lines since the check: the last one is taken.
+    QTextCursor cursor(page->document());
+    cursor.setPosition(qtPositionInLine(*page->document(), problem.line - 1, problem.offset));
     page->setTextCursor(cursor);
     page->setFocus();
     m_currentRow = row;
@@ -177,7 +175,8 @@ void HtmlChecker::jump(bool forward)
         return;
     }
     const QTextCursor caret = m_document.freeSpace()->textCursor();
-    const std::pair<int, int> here{caret.blockNumber() + 1, caret.positionInBlock()};
+    const std::pair<int, int> at = lineAndOffset(*caret.document(), caret.position());
+    const std::pair<int, int> here{at.first + 1, at.second};
     const auto place = [](const Problem& problem) {
         return std::pair<int, int>{problem.line, problem.offset};
     };

@@ -7,6 +7,7 @@
 #include "commands/tag_help.h"
 #include "commands/wrap_commands.h"
 #include "editor/commands.h"
+#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "toolkit/forms.h"
@@ -79,7 +80,7 @@ void bindDocumentInfo(CommandBindings& bindings, Document& document)
         // None of the three searches can match across a line break, so the
         // document's raw text (one separator a line) answers as Text() would,
         // without building the CR LF copy of a large page.
-        const DocumentInfo info = inspectDocument(freeSpace.document()->toRawText());
+        const DocumentInfo info = inspectDocument(pageRawText(*freeSpace.document()));
         freeSpace.setFocus();
         htmlinfo* shown =
             toolkit::showModeless(*window, [&document] { return new htmlinfo(document.window()); });

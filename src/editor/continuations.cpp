@@ -75,7 +75,6 @@ QTextBlockFormat continuationFormat()
 ContinuationIndex::ContinuationIndex(QTextDocument* document)
     : QObject(document), m_document(document)
 {
-    setObjectName(QStringLiteral("ContinuationIndex"));
     m_blockCount = document->blockCount();
     connect(document, &QTextDocument::contentsChange, this, &ContinuationIndex::contentsChanged);
 }
@@ -362,6 +361,42 @@ QString pageTextBetween(const QTextDocument& document, int from, int to)
     QString text = cursor.selectedText();
     dropContinuations(text, document, qMin(from, to));
     return text;
+}
+
+int pageLineCount(const QTextDocument& document)
+{
+    const ContinuationIndex* index = ContinuationIndex::of(&document);
+    return index ? index->lineCount() : document.blockCount();
+}
+
+int qtPositionInLine(const QTextDocument& document, int line, int offset)
+{
+    const ContinuationIndex* index = ContinuationIndex::of(&document);
+    const int lines = pageLineCount(document);
+    line = qBound(0, line, lines - 1);
+    offset = qMax(0, offset);
+    if (!index || index->isEmpty()) {
+        const QTextBlock block = document.findBlockByNumber(line);
+        return block.position() + qMin(offset, block.length() - 1);
+    }
+    const QTextBlock first = document.findBlockByNumber(index->firstBlockOfLine(line));
+    const QTextBlock last = line + 1 < lines
+                                ? document.findBlockByNumber(index->firstBlockOfLine(line + 1) - 1)
+                                : document.lastBlock();
+    const int lineEnd = last.position() + last.length() - 1;
+    const int start = index->toPagePosition(first.position());
+    return qMin(lineEnd, index->toQtPosition(start + offset));
+}
+
+std::pair<int, int> lineAndOffset(const QTextDocument& document, int qtPosition)
+{
+    const QTextBlock block = document.findBlock(qtPosition);
+    const ContinuationIndex* index = ContinuationIndex::of(&document);
+    if (!index || index->isEmpty())
+        return {block.blockNumber(), qtPosition - block.position()};
+    const int line = index->lineOfBlock(block.blockNumber());
+    const QTextBlock first = document.findBlockByNumber(index->firstBlockOfLine(line));
+    return {line, index->toPagePosition(qtPosition) - index->toPagePosition(first.position())};
 }
 
 void insertPageText(QTextCursor& cursor, const QString& text)

@@ -129,6 +129,15 @@ QString pageRawText(const QTextDocument& document);
 // The page's text between two Qt positions.
 QString pageTextBetween(const QTextDocument& document, int from, int to);
 
+// Lines of the page (from 0) and places in them, in code units from the
+// line's start, for any document (one without an index has one block a line).
+int pageLineCount(const QTextDocument& document);
+// The Qt position of a place; past the line's end, its end. A line past the
+// last is the last.
+int qtPositionInLine(const QTextDocument& document, int line, int offset);
+// The line and offset of a Qt position.
+std::pair<int, int> lineAndOffset(const QTextDocument& document, int qtPosition);
+
 // Inserts text at the cursor (replacing its selection): a line break in it
 // always starts a real line, even inside a continuation block, where Qt would
 // give the new block the continuation's format.

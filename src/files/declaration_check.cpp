@@ -1,5 +1,6 @@
 #include "files/declaration_check.h"
 
+#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "files/encoding_detection.h"
@@ -51,7 +52,8 @@ std::optional<std::pair<qsizetype, qsizetype>> labelSpan(const QString& head)
 
 namespace
 {
-// The first characters of the page, U+2029 between its lines, read from the
+// The first characters of the page, U+2029 between its lines (page
+// positions), read from the
 // blocks: a cursor selecting them would have Qt work out the caret stops of
 // the whole first line, which takes long on a minified page.
 QString pageHead(const QTextDocument& text)
@@ -59,7 +61,8 @@ QString pageHead(const QTextDocument& text)
     QString head;
     for (QTextBlock block = text.begin(); block.isValid() && head.size() < kDeclarationWindow;
          block = block.next()) {
-        if (block != text.begin())
+        // A long line's continuation goes on without a break.
+        if (block != text.begin() && !continuation::isContinuation(block))
             head += QChar::ParagraphSeparator;
         head += QStringView(block.text())
                     .first(qMin<qsizetype>(block.length() - 1, kDeclarationWindow - head.size()));
@@ -94,9 +97,13 @@ bool declarationAgreesOrIsMended(Document& document)
     const auto span = labelSpan(head);
     if (!span)
         return true;
+    const ContinuationIndex* index = ContinuationIndex::of(text);
+    const auto toQt = [index](qsizetype position) {
+        return index ? index->toQtPosition(int(position)) : int(position);
+    };
     QTextCursor label(text);
-    label.setPosition(int(span->first));
-    label.setPosition(int(span->first + span->second), QTextCursor::KeepAnchor);
+    label.setPosition(toQt(span->first));
+    label.setPosition(toQt(span->first + span->second), QTextCursor::KeepAnchor);
     label.insertText(written);
     return true;
 }

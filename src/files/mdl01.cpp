@@ -1,5 +1,6 @@
 #include "files/mdl01.h"
 
+#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "files/declaration_check.h"
@@ -44,7 +45,7 @@ PageBytes encodePage(Document& document)
     std::optional<WorkingAside> aside;
     if (text->characterCount() > kEncodeAside)
         aside.emplace(document, QStringLiteral("保存しています…"));
-    const QString raw = aside ? aside->copyPage() : text->toRawText();
+    const QString raw = aside ? aside->copyPage() : pageRawText(*text);
     PageBytes page;
     const auto work = [&page, &raw, &format] {
         page.encoded = encodeParagraphs(raw, format);

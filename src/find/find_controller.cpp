@@ -1,5 +1,6 @@
 #include "find/find_controller.h"
 
+#include "editor/continuations.h"
 #include "editor/free_space.h"
 #include "find/find_bar.h"
 #include "find/match_marks.h"
@@ -32,6 +33,14 @@ const QString kWrappedToTop = QStringLiteral("ページの先頭に戻りまし�
 const QString kWrappedToBottom = QStringLiteral("ページの末尾に戻りました");
 const QString kCancelled = QStringLiteral("置換を取り消しました");
 const QString kSelectFirst = QStringLiteral("範囲を選択してください");
+
+// Text taken from the search's copy with the marks of cut long lines left
+// out: the editing area cuts the lines again as the text goes in.
+QString withoutMarks(QString text)
+{
+    text.remove(QChar(FoldedText::kNoCharacter));
+    return text;
+}
 } // namespace
 
 FindController::FindController(FreeSpace* page, FindBar* bar)
@@ -403,7 +412,7 @@ void FindController::replaceOne()
             *foldedPage(), matcher, replacement, {cursor.selectionStart(), cursor.selectionEnd()});
         if (text) {
             cursor.beginEditBlock();
-            cursor.insertText(*text);
+            insertPageText(cursor, withoutMarks(*text));
             cursor.endEditBlock();
             m_page->setTextCursor(cursor);
         }
@@ -472,7 +481,7 @@ void FindController::replaceAllFinished()
         cursor.beginEditBlock();
         cursor.setPosition(int(result.replaced.start));
         cursor.setPosition(int(result.replaced.end), QTextCursor::KeepAnchor);
-        cursor.insertText(result.text);
+        insertPageText(cursor, withoutMarks(result.text));
         cursor.endEditBlock();
         cursor.setPosition(int(result.replaced.start));
         m_page->setTextCursor(cursor);

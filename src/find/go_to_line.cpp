@@ -1,5 +1,6 @@
 #include "find/go_to_line.h"
 
+#include "editor/continuations.h"
 #include "editor/free_space.h"
 #include "toolkit/forms.h"
 
@@ -42,13 +43,15 @@ void goToLine(FreeSpace& page)
 {
     QTextDocument* doc = page.document();
     auto* dialog =
-        new GoToLine(doc->blockCount(), page.textCursor().blockNumber() + 1, page.window());
+        new GoToLine(pageLineCount(*doc),
+                     lineAndOffset(*doc, page.textCursor().position()).first + 1, page.window());
     int line = 0;
     QObject::connect(dialog, &QDialog::accepted, dialog,
                      [dialog, &line] { line = dialog->line(); });
     if (toolkit::showModal(dialog) != QDialog::Accepted || line < 1)
         return;
-    QTextCursor cursor(doc->findBlockByNumber(line - 1));
+    QTextCursor cursor(doc);
+    cursor.setPosition(qtPositionInLine(*doc, line - 1, 0));
     page.setTextCursor(cursor);
     page.ensureCursorVisible();
     page.setFocus();

@@ -1,5 +1,7 @@
 #include "find/page_copier.h"
 
+#include "editor/continuations.h"
+
 #include <QElapsedTimer>
 #include <QTextDocument>
 
@@ -53,8 +55,10 @@ void PageCopier::copySlice(bool untilDone)
         m_wellFormed = m_wellFormed && QStringView(line).isValidUtf16();
         m_text += line;
         m_block = m_block.next();
+        // A long line held as several blocks is one line of the page.
         if (m_block.isValid())
-            m_text += QLatin1Char('\n');
+            m_text += continuation::isContinuation(m_block) ? QChar(FoldedText::kNoCharacter)
+                                                            : QChar(u'\n');
         // The clock is read every few lines only.
         if (!untilDone && ++lines % 64 == 0 && clock.nsecsElapsed() > kSliceNs) {
             m_next.start();

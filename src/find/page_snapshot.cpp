@@ -1,5 +1,7 @@
 #include "find/page_snapshot.h"
 
+#include "editor/continuations.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -10,6 +12,7 @@ QString searchablePage(const QTextDocument& document)
 {
     // One character for one: the replace works in place.
     QString text = document.toRawText();
+    markContinuations(text, document, 0);
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
 }
@@ -20,6 +23,7 @@ QString searchableRange(const QTextDocument& document, int start, int end)
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     QString text = cursor.selectedText();
+    markContinuations(text, document, start);
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
 }

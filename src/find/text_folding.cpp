@@ -91,6 +91,10 @@ void foldInto(QStringView text, FoldOptions options, QString& out, Composed comp
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         char16_t c = text[i].unicode();
+        if (c == FoldedText::kNoCharacter) {
+            composed(written);
+            continue;
+        }
         if (options.width) {
             const char16_t next = i + 1 < size ? text[i + 1].unicode() : 0;
             if (isHalfWidthKana(c) && (next == kVoicedMark || next == kSemiVoicedMark)) {
@@ -129,13 +133,20 @@ void FoldedText::makeWellFormed(QString& text)
 FoldedText::FoldedText(QString original, FoldOptions options, bool wellFormed)
     : m_original(std::move(original)), m_options(options)
 {
-    if (!options.any()) {
+    if (!options.any() && !m_original.contains(QChar(kNoCharacter))) {
         m_folded = m_original;
         if (!wellFormed)
             makeWellFormed(m_folded);
         return;
     }
     qsizetype shift = 0;
+    if (!wellFormed && !options.any()) {
+        QString checked = m_original;
+        makeWellFormed(checked);
+        foldInto(checked, options, m_folded,
+                 [this, &shift](qsizetype after) { m_shifts.emplace_back(after, ++shift); });
+        return;
+    }
     foldInto(m_original, options, m_folded,
              [this, &shift](qsizetype after) { m_shifts.emplace_back(after, ++shift); });
 }

@@ -21,7 +21,8 @@ struct FoldOptions {
 };
 
 // A text with the chosen differences folded away, and the way back from a
-// position in the folded text to the original. Folding never makes the text
+// position in the folded text to the original. Marks of kNoCharacter are
+// left out. Folding never makes the text
 // longer: a half-width katakana followed by a half-width voiced or
 // semi-voiced mark becomes one character, everything else stays one for one.
 // Without any folding the folded text shares the original's storage. The
@@ -30,6 +31,10 @@ struct FoldOptions {
 class FoldedText
 {
 public:
+    // Marks a place in the original that is no character of the text (where
+    // the editing area cut a long line): the folded text leaves it out.
+    static constexpr char16_t kNoCharacter = 0xFDD0;
+
     FoldedText() = default;
     // wellFormed: the caller has made sure the original holds no lone
     // surrogate, so it is not read through again for them. The original is

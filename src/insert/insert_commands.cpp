@@ -1,6 +1,7 @@
 #include "insert/insert_commands.h"
 
 #include "editor/commands.h"
+#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "editor/held_characters.h"
@@ -200,7 +201,7 @@ bool InsertCommands::pageHasBackgroundSound() const
     // One pass over one copy of the page as the document stores it: the tag
     // holds no line break, so the CR LF form is not needed, and no upper-cased
     // copy is made.
-    return fragments::hasBackgroundSound(freeSpace()->document()->toRawText());
+    return fragments::hasBackgroundSound(pageRawText(*freeSpace()->document()));
 }
 
 void InsertCommands::insertBackgroundSound()

@@ -1,5 +1,7 @@
 #include "recovery/journal.h"
 
+#include "editor/continuations.h"
+
 #include "editor/document_copy.h"
 #include "recovery/journal_worker.h"
 #include "recovery/recovery_messages.h"
@@ -82,7 +84,7 @@ void Journal::startUntitled(const JournalHeader& header)
 {
     begin(header);
     if (m_document)
-        m_worker->post(appendSnapshot(SnapshotKind::Base, m_document->toRawText()));
+        m_worker->post(appendSnapshot(SnapshotKind::Base, pageRawText(*m_document)));
 }
 
 void Journal::startRestored(const JournalHeader& header, const std::optional<QString>& base)
@@ -91,7 +93,7 @@ void Journal::startRestored(const JournalHeader& header, const std::optional<QSt
     if (base)
         m_worker->post(appendSnapshot(SnapshotKind::Base, *base));
     if (m_document)
-        m_worker->post(appendSnapshot(SnapshotKind::Current, m_document->toRawText()));
+        m_worker->post(appendSnapshot(SnapshotKind::Current, pageRawText(*m_document)));
 }
 
 void Journal::recordFormat(const PageFormat& format)
@@ -146,7 +148,19 @@ void Journal::contentsChanged(int position, int removed, int added)
     QTextCursor cursor(m_document);
     cursor.setPosition(position);
     cursor.setPosition(qMax(position, end), QTextCursor::KeepAnchor);
-    const QByteArray record = encodeChange(position, removed, cursor.selectedText());
+    QString inserted = cursor.selectedText();
+    // Recorded in the page's positions: a continuation boundary (a long
+    // line held as several blocks) is no character of the page, and a change
+    // that only cuts or joins such blocks leaves the page as it was.
+    if (const ContinuationIndex* index = ContinuationIndex::of(m_document)) {
+        dropContinuations(inserted, *m_document, position);
+        const ContinuationIndex::PageChange change = index->lastChange();
+        if (change.removed == 0 && inserted.isEmpty())
+            return;
+        position = change.position;
+        removed = change.removed;
+    }
+    const QByteArray record = encodeChange(position, removed, inserted);
     m_recordBytes += record.size();
     m_worker->appendRecords(record);
     compactIfLarge();
