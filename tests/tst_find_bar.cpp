@@ -302,6 +302,31 @@ private slots:
         QVERIFY(!f.text().document()->isUndoAvailable());
     }
 
+    // A line of more than a block's worth is held as several blocks; a
+    // match across the cut is found, selected and replaced as one.
+    void searchAndReplaceAcrossALongLinesCut()
+    {
+        WindowFixture f;
+        Seams seams;
+        const QString page = QString(4093, u'x') + QStringLiteral("NEEDLE") + QString(5000, u'x') +
+                             QStringLiteral("\r\n");
+        setPage(f, page);
+        QVERIFY(f.text().document()->blockCount() > 2);
+        QTest::keyClick(&f.text(), Qt::Key_H, Qt::ControlModifier);
+        Bar b(f);
+        typeSearch(f, QStringLiteral("NEEDLE"));
+        QCOMPARE(f.text().SelStart(), 4093);
+        QCOMPARE(f.text().SelText(), QStringLiteral("NEEDLE"));
+        QCOMPARE(b.count->text(), QStringLiteral("1 / 1 件"));
+        typeInto(b.replace, QStringLiteral("<b>n</b>"));
+        b.button("cmdReplaceAll")->click();
+        settle(f);
+        QCOMPARE(f.text().Text(),
+                 QString(page).replace(QStringLiteral("NEEDLE"), QStringLiteral("<b>n</b>")));
+        f.text().undo();
+        QCOMPARE(f.text().Text(), page);
+    }
+
     void replaceOneThenNext()
     {
         WindowFixture f;

@@ -2,8 +2,13 @@
 // see where a line was cut.
 #include "editor/continuations.h"
 #include "editor/free_space.h"
+#include "recovery/journal.h"
+#include "recovery/journal_file.h"
+#include "recovery/replay.h"
+#include "support/test_files.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -355,6 +360,40 @@ private slots:
         }
         QCOMPARE(pageRawText(*edit.document()),
                  QString(pageText).replace(u'\n', QChar(QChar::ParagraphSeparator)));
+    }
+
+    // The journal records the page, not its blocks: edits that cut, join
+    // or step over continuation boundaries replay to the page as it is.
+    void journalReplaysThePage()
+    {
+        QTemporaryDir folder;
+        FreeSpace edit;
+        edit.setText(QStringLiteral("<P>\r\n") + tagLine(20000) + QStringLiteral("\r\nend"));
+        edit.show();
+        recovery::Journal journal(edit.document(), folder.path());
+        journal.startUntitled(recovery::JournalHeader{});
+        const int cut = boundaries(edit).at(1);
+
+        edit.setSelStart(cut - 2);
+        edit.setSelLength(4);
+        QTest::keyClicks(&edit, QStringLiteral("ab"));
+        edit.setSelStart(cut + 10);
+        press(edit, Qt::Key_Return);
+        edit.setSelStart(boundaries(edit).first());
+        press(edit, Qt::Key_Backspace);
+        press(edit, Qt::Key_Delete);
+        edit.moveCursor(QTextCursor::End);
+        edit.setSelText(tagLine(9000) + QStringLiteral("\r\n") + tagLine(5000));
+        edit.undo();
+        edit.setSelStart(5);
+        edit.setSelLength(30000);
+        press(edit, Qt::Key_Delete);
+        QApplication::processEvents();
+        journal.writeNow();
+
+        const recovery::ParsedJournal read = recovery::parseJournal(contentsOf(journal.path()));
+        QVERIFY(read.readable);
+        QCOMPARE(recovery::replay(read).text, pageRawText(*edit.document()));
     }
 };
 
