@@ -78,6 +78,12 @@ int main(int argc, char* argv[])
         progress(QStringLiteral("mh_bench: no scratch folder"));
         return 2;
     }
+    // Journals and settings of every run (the child processes inherit this)
+    // stay in the scratch folder: what the user's editor or earlier runs
+    // left in the real folders would otherwise be read at each start (a
+    // large journal left behind cost every 1 KB open 0.7 s and 160 MB).
+    qputenv("XDG_STATE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("state"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("config"))));
     if (!options->largeBytes.isEmpty()) {
         QList<qint64> largeSizes = options->largeBytes;
         std::sort(largeSizes.begin(), largeSizes.end());
