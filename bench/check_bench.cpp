@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "bench_options.h"
 #include "check/html_checker.h"
+#include "check/tidy_run.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "peak_memory.h"
@@ -13,10 +14,7 @@
 #include <QEventLoop>
 #include <QTextDocument>
 #include <QTimer>
-#include <tidy/tidy.h>
-#include <tidy/tidybuffio.h>
 
-#include <climits>
 #include <cstdio>
 
 namespace bench
@@ -31,30 +29,11 @@ Bool TIDY_CALL dropMessage(TidyMessage)
     return no;
 }
 
-// The floor: tidy parsing and repairing the bytes with the check's options,
+// The floor: tidy parsing and repairing the bytes as the check sets it up,
 // every report dropped.
 void tidyAlone(const QByteArray& utf8)
 {
-    TidyDoc doc = tidyCreate();
-    tidySetMessageCallback(doc, dropMessage);
-    TidyBuffer errors;
-    tidyBufInit(&errors);
-    tidySetErrorBuffer(doc, &errors);
-    tidySetInCharEncoding(doc, "utf8");
-    tidyOptSetInt(doc, TidyTabSize, 1);
-    tidyOptSetInt(doc, TidyShowErrors, INT_MAX);
-    tidyOptSetBool(doc, TidyShowInfo, no);
-    tidyOptSetBool(doc, TidyQuiet, yes);
-    tidyOptSetBool(doc, TidyWarnPropAttrs, yes);
-    TidyBuffer input;
-    tidyBufInit(&input);
-    tidyBufAttach(&input, reinterpret_cast<byte*>(const_cast<char*>(utf8.constData())),
-                  uint(utf8.size()));
-    if (tidyParseBuffer(doc, &input) >= 0)
-        tidyCleanAndRepair(doc);
-    tidyBufDetach(&input);
-    tidyBufFree(&errors);
-    tidyRelease(doc);
+    mh::runTidy(utf8, dropMessage, nullptr);
 }
 
 QString megabytes(qint64 kb)

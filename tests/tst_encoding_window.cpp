@@ -1,5 +1,6 @@
 // Encodings through the main window: opening and saving fixture files, the
-// status label, the encoding submenu and the messages of refusals.
+// page-form panel in the status bar, the encoding submenu and the messages of refusals.
+#include "app/status_figures.h"
 #include "files/encoding_detection.h"
 #include "support/seams.h"
 #include "support/test_files.h"
@@ -26,9 +27,10 @@ QString fixturePath(const QString& name)
     return QStringLiteral(MH_TEST_DATA "/") + name;
 }
 
+// The status bar's page-form panel.
 QString encodingLabel(WindowFixture& f)
 {
-    QLabel* label = control<QLabel>(&f.window(), "EncodingPanel");
+    QLabel* label = control<QLabel>(&f.window(), "FormPanel");
     return label ? label->text() : QStringLiteral("<no label>");
 }
 
@@ -81,34 +83,34 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");
         QTest::newRow("Shift_JIS") << "sjis_crlf.htm"
-                                   << "Shift_JIS CRLF";
+                                   << "Shift_JIS · CR+LF";
         QTest::newRow("UTF-8 with mark") << "utf8_bom_crlf.htm"
-                                         << "UTF-8 BOM CRLF";
+                                         << "UTF-8 BOM · CR+LF";
         QTest::newRow("UTF-8 LF") << "utf8_lf.htm"
-                                  << "UTF-8 LF";
+                                  << "UTF-8 · LF";
         QTest::newRow("UTF-8 undeclared") << "utf8_undeclared_crlf.htm"
-                                          << "UTF-8 CRLF";
+                                          << "UTF-8 · CR+LF";
         QTest::newRow("EUC-JP") << "eucjp_crlf.htm"
-                                << "EUC-JP CRLF";
+                                << "EUC-JP · CR+LF";
         QTest::newRow("ASCII CR LF") << "ascii_crlf.htm"
-                                     << "Shift_JIS CRLF";
+                                     << "Shift_JIS · CR+LF";
         QTest::newRow("ASCII LF") << "ascii_lf.htm"
-                                  << "Shift_JIS LF";
+                                  << "Shift_JIS · LF";
         QTest::newRow("Shift_JIS valid as UTF-8") << "sjis_valid_utf8.htm"
-                                                  << "Shift_JIS CRLF";
+                                                  << "Shift_JIS · CR+LF";
         QTest::newRow("default page") << "default_page.htm"
-                                      << "Shift_JIS CRLF";
+                                      << "Shift_JIS · CR+LF";
         QTest::newRow("UTF-16LE with mark") << "encodings/utf16le_bom_crlf.htm"
-                                            << "UTF-16LE BOM CRLF";
+                                            << "UTF-16LE BOM · CR+LF";
         QTest::newRow("UTF-16BE without mark") << "encodings/utf16be_lf.htm"
-                                               << "UTF-16BE LF";
+                                               << "UTF-16BE · LF";
         QTest::newRow("ISO-2022-JP") << "encodings/iso2022jp_crlf.htm"
-                                     << "ISO-2022-JP CRLF";
+                                     << "ISO-2022-JP · CR+LF";
         QTest::newRow("UTF-8 with separators and frame marks")
             << "encodings/utf8_held_characters_lf.htm"
-            << "UTF-8 LF";
+            << "UTF-8 · LF";
         QTest::newRow("EUC-JP with NEC and IBM extensions") << "encodings/eucjp_nec_ibm_crlf.htm"
-                                                            << "EUC-JP CRLF";
+                                                            << "EUC-JP · CR+LF";
     }
     void openedAndSavedUnchangedIsTheSameFile()
     {
@@ -161,19 +163,20 @@ private slots:
             const char* name;
             const char* found;
             const char* written;
-            const char* form;
+            const char* form;  // as the status message says it
+            const char* shown; // as the form panel shows it
             const char* item;
             bool mixed;
         };
         const Breaks cases[] = {
-            {"CR only", "ccc", "ccc", "CR", "mnuLineEndingCr", false},
-            {"LF only", "lll", "lll", "LF", "mnuLineEndingLf", false},
-            {"CR LF only", "bbb", "bbb", "CRLF", "mnuLineEndingCrLf", false},
-            {"mostly CR", "clcbc", "ccccc", "CR", "mnuLineEndingCr", true},
-            {"mostly LF", "lbll", "llll", "LF", "mnuLineEndingLf", true},
-            {"mostly CR LF", "bcbl", "bbbb", "CRLF", "mnuLineEndingCrLf", true},
-            {"CR and LF tied", "cllc", "llll", "LF", "mnuLineEndingLf", true},
-            {"all three tied", "clb", "bbb", "CRLF", "mnuLineEndingCrLf", true},
+            {"CR only", "ccc", "ccc", "CR", "CR", "mnuLineEndingCr", false},
+            {"LF only", "lll", "lll", "LF", "LF", "mnuLineEndingLf", false},
+            {"CR LF only", "bbb", "bbb", "CRLF", "CR+LF", "mnuLineEndingCrLf", false},
+            {"mostly CR", "clcbc", "ccccc", "CR", "CR", "mnuLineEndingCr", true},
+            {"mostly LF", "lbll", "llll", "LF", "LF", "mnuLineEndingLf", true},
+            {"mostly CR LF", "bcbl", "bbbb", "CRLF", "CR+LF", "mnuLineEndingCrLf", true},
+            {"CR and LF tied", "cllc", "llll", "LF", "LF", "mnuLineEndingLf", true},
+            {"all three tied", "clb", "bbb", "CRLF", "CR+LF", "mnuLineEndingCrLf", true},
         };
         for (const Encoding& encoding : encodings) {
             for (const Breaks& breaks : cases) {
@@ -183,7 +186,8 @@ private slots:
                                        encoding.unitSize)
                     << linesWithBreaks(encoding.line, QString::fromLatin1(breaks.written),
                                        encoding.unitSize)
-                    << QStringLiteral("%1 %2").arg(QString::fromLatin1(encoding.name), form)
+                    << QStringLiteral("%1 · %2").arg(QString::fromLatin1(encoding.name),
+                                                     QString::fromLatin1(breaks.shown))
                     << (breaks.mixed ? QStringLiteral("改行が混在していたため、保存時は %1 "
                                                       "にそろえます。")
                                            .arg(form)
@@ -272,14 +276,14 @@ private slots:
     {
         WindowFixture f;
         auto* kas = control<QLabel>(&f.window(), "Kas");
-        auto* label = control<QLabel>(&f.window(), "EncodingPanel");
+        auto* label = control<QLabel>(&f.window(), "FormPanel");
         QVERIFY(kas && label);
         QCOMPARE(label->parentWidget(), kas->parentWidget());
         QCOMPARE(label->y(), kas->y());
         QCOMPARE(label->height(), kas->height());
         QVERIFY(label->x() >= kas->geometry().right());
         QVERIFY(label->isVisible());
-        QCOMPARE(label->text(), QStringLiteral("Shift_JIS CRLF"));
+        QCOMPARE(label->text(), QStringLiteral("Shift_JIS · CR+LF"));
         QVERIFY(label->sizeHint().width() <= label->width());
         // The longest formats are shown whole too.
         for (const PageFormat& format :
@@ -287,7 +291,7 @@ private slots:
               PageFormat{TextEncoding::Iso2022Jp, false, LineEnding::CrLf, true, {}},
               PageFormat{TextEncoding::Utf8, true, LineEnding::CrLf, true, {}}}) {
             f.doc().setPageFormat(format);
-            QCOMPARE(label->text(), pageFormatLabel(format));
+            QCOMPARE(label->text(), pageFormLabel(format));
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
         }
     }
@@ -305,12 +309,12 @@ private slots:
         QVERIFY(isChecked(f, "mnuLineEndingCrLf"));
 
         f.trigger("mnuEncodingUtf8");
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 CRLF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 · CR+LF"));
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
         QVERIFY(isChecked(f, "mnuEncodingUtf8"));
         QVERIFY(!isChecked(f, "mnuEncodingShiftJis"));
         f.trigger("mnuLineEndingLf");
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 · LF"));
         QVERIFY(isChecked(f, "mnuLineEndingLf"));
         QVERIFY(!isChecked(f, "mnuLineEndingCrLf"));
 
@@ -321,7 +325,7 @@ private slots:
 
         // CR alone is the third form.
         f.trigger("mnuLineEndingCr");
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 CR"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 · CR"));
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
         QVERIFY(isChecked(f, "mnuLineEndingCr"));
         QVERIFY(!isChecked(f, "mnuLineEndingLf"));
@@ -345,7 +349,7 @@ private slots:
         seams.choose({path});
         f.click("opeCmd");
         QCOMPARE(f.text().Text(), QStringLiteral("<P>あ～</P>\r\n<P>¥</P>"));
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 · LF"));
         QVERIFY(isChecked(f, "mnuEncodingUtf8"));
         QVERIFY(isChecked(f, "mnuLineEndingLf"));
     }
@@ -360,14 +364,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         const QString page = QStringLiteral("日本\r\n");
         QTest::newRow("UTF-16LE") << "mnuEncodingUtf16Le"
-                                  << "UTF-16LE BOM CRLF"
+                                  << "UTF-16LE BOM · CR+LF"
                                   << QByteArray("\xFF\xFE\xE5\x65\x2C\x67\r\0\n\0\r\0\n\0", 14);
         QTest::newRow("UTF-16BE") << "mnuEncodingUtf16Be"
-                                  << "UTF-16BE BOM CRLF"
+                                  << "UTF-16BE BOM · CR+LF"
                                   << QByteArray("\xFE\xFF\x65\xE5\x67\x2C\0\r\0\n\0\r\0\n", 14);
         QTest::newRow("ISO-2022-JP")
             << "mnuEncodingIso2022Jp"
-            << "ISO-2022-JP CRLF" << QByteArray("\x1B$BF|K\\\x1B(B\r\n\r\n");
+            << "ISO-2022-JP · CR+LF" << QByteArray("\x1B$BF|K\\\x1B(B\r\n\r\n");
     }
     void submenuWritesUtf16AndIso2022Jp()
     {
@@ -525,14 +529,14 @@ private slots:
         WindowFixture f;
         Seams seams;
         openCopy(f, seams, dir, QStringLiteral("utf8_bom_crlf.htm"));
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 BOM CRLF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 BOM · CR+LF"));
         f.trigger("mnuEncodingUtf8");
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 BOM CRLF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 BOM · CR+LF"));
         QCOMPARE(f.doc().Kas(), QString());
         f.trigger("mnuEncodingEucJp");
-        QCOMPARE(encodingLabel(f), QStringLiteral("EUC-JP CRLF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("EUC-JP · CR+LF"));
         f.trigger("mnuEncodingUtf8");
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 CRLF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 · CR+LF"));
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
     }
 
@@ -542,12 +546,12 @@ private slots:
         WindowFixture f;
         Seams seams;
         openCopy(f, seams, dir, QStringLiteral("utf8_lf.htm"));
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 · LF"));
         seams.onModal([](QDialog* form) { control<QPushButton>(form, "Command1")->click(); });
         f.trigger("mnuFileNew");
 
         QCOMPARE(seams.modalForms, QList<QString>{QStringLiteral("newPage")});
-        QCOMPARE(encodingLabel(f), QStringLiteral("Shift_JIS CRLF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("Shift_JIS · CR+LF"));
         QVERIFY(isChecked(f, "mnuEncodingShiftJis"));
         QVERIFY(isChecked(f, "mnuLineEndingCrLf"));
     }
@@ -609,13 +613,14 @@ private slots:
         QTest::newRow("ASCII page declared Latin-1, opened as Shift_JIS")
             << QByteArray("<html><meta charset=\"iso-8859-1\"><p>cafe</p>\r\n") << "windows-1252"
             << "Shift_JIS"
-            << "Shift_JIS CRLF" << QStringLiteral("<html><meta charset=\"iso-8859-1\"><p>cafe</p>");
+            << "Shift_JIS · CR+LF"
+            << QStringLiteral("<html><meta charset=\"iso-8859-1\"><p>cafe</p>");
         QTest::newRow("Japanese page declared Big5, opened as UTF-8")
             << QByteArray("<meta charset=big5>\n\xE6\x97\xA5\xE6\x9C\xAC\n") << "Big5"
             << "UTF-8"
-            << "UTF-8 LF" << QStringLiteral("<meta charset=big5>\r\n日本");
+            << "UTF-8 · LF" << QStringLiteral("<meta charset=big5>\r\n日本");
         QTest::newRow("cancelled") << QByteArray("<meta charset=koi8-r>\r\n<p>x</p>\r\n")
-                                   << "KOI8-R" << QString() << "UTF-8 LF" << QString();
+                                   << "KOI8-R" << QString() << "UTF-8 · LF" << QString();
     }
     void unreadDeclarationAsksForAnEncoding()
     {
@@ -723,7 +728,7 @@ private slots:
         QCOMPARE(f.text().Text(), page);
         QCOMPARE(f.doc().Tag(), opened);
         QCOMPARE(f.doc().Kas(), QString());
-        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 LF"));
+        QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 · LF"));
     }
 };
 

@@ -1,7 +1,7 @@
 // Large pages built in slices while the window keeps running: the text, the
 // undo history, the marker and the journal come out as after a one-call
 // open; whatever drops the page during the load cancels it cleanly; a large
-// save is encoded aside and writes the same bytes.
+// save is encoded aside and writes the same bytes; nothing prints half a page.
 #include "app/page_recovery.h"
 #include "editor/chunked_load.h"
 #include "files/file_open.h"
@@ -12,11 +12,13 @@
 #include "support/test_files.h"
 #include "support/window_fixture.h"
 
+#include <QAction>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace
 {
@@ -64,6 +66,7 @@ private slots:
     void droppingThePageCancelsTheLoad();
     void largeSaveWritesTheSameBytes();
     void questionAtStartWaitsForTheLoad();
+    void printItemsWaitForTheWholePage();
 
 private:
     QTemporaryDir m_dir;
@@ -246,6 +249,57 @@ void tst_page_loading::questionAtStartWaitsForTheLoad()
     QVERIFY(mh::openDocumentAt(f.doc(), m_large));
     QVERIFY(QTest::qWaitFor([&] { return lengthAsked >= 0; }, 60000));
     QCOMPARE(lengthAsked, QString::fromUtf8(m_largeBytes).size() - 2);
+}
+
+void tst_page_loading::printItemsWaitForTheWholePage()
+{
+    WindowFixture f;
+    QAction* print = f.window().menuItem(QStringLiteral("mnuFilePrint"));
+    QAction* preview = f.window().menuItem(QStringLiteral("mnuFilePrintPreview"));
+    QVERIFY(print && preview);
+    QVERIFY(print->isEnabled() && preview->isEnabled());
+
+    // On every turn of the event loop, the nested ones of the work aside
+    // included: was the page busy, and was either item enabled?
+    int busyTurns = 0;
+    int mismatches = 0;
+    QTimer sample;
+    connect(&sample, &QTimer::timeout, this, [&] {
+        const bool busy = f.doc().isBusy();
+        busyTurns += busy ? 1 : 0;
+        if (print->isEnabled() == busy || preview->isEnabled() == busy)
+            ++mismatches;
+    });
+    sample.start(0);
+
+    // Open: the file is read aside, then the page comes in slices.
+    Seams seams;
+    startOpening(f, seams, m_large);
+    QVERIFY(f.doc().isLoading());
+    QVERIFY(!print->isEnabled());
+    QVERIFY(!preview->isEnabled());
+    // The key does nothing either: the seams fail on a print dialog.
+    QTest::keyClick(&f.text(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(seams.printDialogs, 0);
+    QVERIFY(waitForLoad(f.doc()));
+    QVERIFY(print->isEnabled());
+    QVERIFY(preview->isEnabled());
+
+    // Save: the page is encoded aside.
+    f.doc().setTag(m_dir.filePath(QStringLiteral("printed.htm")));
+    f.doc().setKas(QStringLiteral("*"));
+    f.trigger("mnuFileSave");
+    QCOMPARE(f.doc().Kas(), QString());
+    sample.stop();
+    QVERIFY(busyTurns > 0);
+    QCOMPARE(mismatches, 0);
+    QVERIFY(print->isEnabled());
+    QVERIFY(preview->isEnabled());
+
+    // The whole page prints once it is in.
+    seams.onPrint([](QPrinter&) { return false; });
+    QTest::keyClick(&f.text(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(seams.printDialogs, 1);
 }
 
 QTEST_MAIN(tst_page_loading)

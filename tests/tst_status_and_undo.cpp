@@ -153,7 +153,7 @@ private slots:
         QLabel* caret = panel(f, "CaretPanel");
         QCOMPARE(form->text(), QStringLiteral("Shift_JIS · CR+LF"));
         // After the existing panels, in order.
-        QVERIFY(caret->x() > panel(f, "EncodingPanel")->geometry().right());
+        QVERIFY(caret->x() > panel(f, "Kas")->geometry().right());
         QVERIFY(form->x() > caret->geometry().right());
 
         PageFormat format = f.doc().pageFormat();

@@ -1,5 +1,7 @@
 // Renders the main window with the find bar open, off screen, for the README:
 //   mh_find_bar_shot docs/images/find_bar.png
+#include "shot_setup.h"
+
 #include "app/main_window.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
@@ -8,29 +10,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFont>
 #include <QLineEdit>
-#include <QPixmap>
-#include <QTemporaryDir>
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The options it switches on are kept in a settings file of its own.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_STATE_HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mh_find_bar_shot PNG\n");
+    ShotSetup shot(argc, argv, "mh_find_bar_shot");
+    if (!shot.hasImagePath())
         return 2;
-    }
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
     mh::main window;
-    window.resize(560, 420);
-    window.show();
+    shot.show(window, QSize(560, 420));
     window.freeSpace()->setText(QStringLiteral(
         "<HTML>\r\n<BODY>\r\n<H1>ご案内</H1>\r\n<P>ｶﾞｲﾄﾞブックは受付にあります。</P>\r\n"
         "<P>ガイドの集合は９時です。</P>\r\n<P>がいど（ひらがな）は別の語です。</P>\r\n"
@@ -46,10 +34,5 @@ int main(int argc, char* argv[])
     bar->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(QStringLiteral("案内"));
     window.findController()->waitForSearch();
     QApplication::processEvents();
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "mh_find_bar_shot: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    window.document().setKas(QString());
-    return 0;
+    return shot.save(window);
 }

@@ -1,33 +1,22 @@
 // Renders the main window with line numbers on and the caret in a tag, off
 // screen, for the README:
 //   mh_view_shot docs/images/view.png
+#include "shot_setup.h"
+
 #include "app/main_window.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFont>
-#include <QPixmap>
-#include <QTemporaryDir>
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_STATE_HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mh_view_shot PNG\n");
+    ShotSetup shot(argc, argv, "mh_view_shot");
+    if (!shot.hasImagePath())
         return 2;
-    }
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
     mh::main window;
-    window.resize(780, 420);
-    window.show();
+    shot.show(window, QSize(780, 420));
     if (QAction* numbers = window.findChild<QAction*>(QStringLiteral("mnuLineNumbers")))
         numbers->trigger();
     mh::FreeSpace* fs = window.freeSpace();
@@ -43,9 +32,5 @@ int main(int argc, char* argv[])
     window.document().setKas(QString());
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "mh_view_shot: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return shot.save(window);
 }

@@ -52,7 +52,6 @@ namespace
 constexpr int kToolBarHeightTwips = 1095;
 constexpr int kStatusBarHeightTwips = 255;
 constexpr int kFreeSpaceTopTwips = 1080;
-constexpr int kEncodingPanelWidthTwips = 1500;
 } // namespace
 
 main::main(QWidget* parent) : QMainWindow(parent)
@@ -84,7 +83,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_document = new Document(this, m_freeSpace);
     showDocumentState();
     buildMenus();
-    addStatusPanels(m_statusBar, m_encodingPanel, m_freeSpace, *m_document,
+    addStatusPanels(m_statusBar, m_kas, m_freeSpace, *m_document,
                     menuBar()->findChild<QMenu*>(QStringLiteral("mnuEncoding")));
     bindUndoItems(menuItem(QStringLiteral("mnuEditUndo")), menuItem(QStringLiteral("mnuEditRedo")),
                   m_freeSpace);
@@ -193,10 +192,6 @@ void main::buildStatusBar()
     m_kas->setObjectName(QStringLiteral("Kas"));
     m_kas->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_kas->setGeometry(twips(4800), 0, twips(255), twips(255));
-    m_encodingPanel = new QLabel(m_statusBar);
-    m_encodingPanel->setObjectName(QStringLiteral("EncodingPanel"));
-    m_encodingPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_encodingPanel->setGeometry(twips(5040), 0, twips(kEncodingPanelWidthTwips), twips(255));
 }
 
 void main::buildMenus()
@@ -256,15 +251,6 @@ void main::showDocumentState()
 {
     connect(m_document, &Document::KasChanged, m_kas, &QLabel::setText);
     connect(m_document, &Document::statusTextChanged, m_statusPanel, &QLabel::setText);
-    const auto showFormat = [this] {
-        m_encodingPanel->setText(pageFormatLabel(m_document->pageFormat()));
-        // Wide enough for the longest format ("UTF-16LE BOM CRLF") in any font.
-        m_encodingPanel->resize(
-            qMax(twips(kEncodingPanelWidthTwips), m_encodingPanel->sizeHint().width()),
-            m_encodingPanel->height());
-    };
-    connect(m_document, &Document::pageFormatChanged, m_encodingPanel, showFormat);
-    showFormat();
 }
 
 void main::bindOwnCommands()

@@ -101,7 +101,6 @@ private:
     QWidget* m_statusBar = nullptr;
     QLabel* m_statusPanel = nullptr;
     QLabel* m_kas = nullptr;
-    QLabel* m_encodingPanel = nullptr;
     FreeSpace* m_freeSpace = nullptr;
     FindBar* m_findBar = nullptr;
     FindController* m_findController = nullptr;

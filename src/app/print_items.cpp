@@ -55,6 +55,14 @@ void previewDocument(Document& document)
 
 void bindPrintItems(QAction* print, QAction* preview, Document& document)
 {
+    // A page still coming in (or read or encoded aside) would print only its
+    // first part: the items wait until it is whole.
+    const auto follow = [print, preview](bool busy) {
+        print->setEnabled(!busy);
+        preview->setEnabled(!busy);
+    };
+    QObject::connect(&document, &Document::busyChanged, print, follow);
+    follow(document.isBusy());
     QObject::connect(print, &QAction::triggered, &document,
                      [&document] { printDocument(document); });
     QObject::connect(preview, &QAction::triggered, &document,

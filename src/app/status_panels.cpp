@@ -2,7 +2,6 @@
 
 #include "app/caret_panel.h"
 #include "app/form_panel.h"
-#include "editor/document.h"
 #include "editor/free_space.h"
 
 #include <QLabel>
@@ -25,19 +24,17 @@ void lineUp(QLabel* first, const QList<QLabel*>& panels)
 }
 } // namespace
 
-void addStatusPanels(QWidget* statusBar, QLabel* encodingPanel, FreeSpace* editor,
-                     Document& document, QMenu* encodingChoice)
+void addStatusPanels(QWidget* statusBar, QLabel* kas, FreeSpace* editor, Document& document,
+                     QMenu* encodingChoice)
 {
     auto* caret = new CaretPanel(editor, statusBar);
     auto* form = new FormPanel(document, encodingChoice, statusBar);
-    caret->resize(0, encodingPanel->height());
-    form->resize(0, encodingPanel->height());
+    caret->resize(0, kas->height());
+    form->resize(0, kas->height());
     const QList<QLabel*> panels = {caret, form};
-    const auto place = [encodingPanel, panels] { lineUp(encodingPanel, panels); };
+    const auto place = [kas, panels] { lineUp(kas, panels); };
     QObject::connect(caret, &CaretPanel::textShown, statusBar, place);
     QObject::connect(form, &FormPanel::textShown, statusBar, place);
-    // The encoding panel widens for a longer format.
-    QObject::connect(&document, &Document::pageFormatChanged, statusBar, place);
     place();
 }
 

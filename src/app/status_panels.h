@@ -10,9 +10,9 @@ namespace mh
 class Document;
 class FreeSpace;
 
-// Adds the caret panel and the page-form panel to the status bar, after the
-// encoding panel, and keeps them lined up as their texts change.
-void addStatusPanels(QWidget* statusBar, QLabel* encodingPanel, FreeSpace* editor,
-                     Document& document, QMenu* encodingChoice);
+// Adds the caret panel and the page-form panel to the status bar, after Kas,
+// and keeps them lined up as their texts change.
+void addStatusPanels(QWidget* statusBar, QLabel* kas, FreeSpace* editor, Document& document,
+                     QMenu* encodingChoice);
 
 } // namespace mh

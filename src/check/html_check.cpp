@@ -1,14 +1,10 @@
 #include "check/html_check.h"
 
 #include "check/problem_messages.h"
+#include "check/tidy_run.h"
 
-#include <tidy/tidy.h>
-#include <tidy/tidybuffio.h>
-
-#include <QMutex>
 #include <QStringList>
 #include <algorithm>
-#include <climits>
 
 namespace mh
 {
@@ -67,42 +63,6 @@ Bool TIDY_CALL collect(TidyMessage message)
     return no; // kept here; tidy writes nothing
 }
 
-// tidyCreate sets up tidy's shared language state; checks may overlap (a
-// cancelled one still finishing), so documents are made one at a time.
-TidyDoc createDocument()
-{
-    static QMutex creating;
-    const QMutexLocker lock(&creating);
-    return tidyCreate();
-}
-
-void runTidy(const QByteArray& utf8, Collector& collector)
-{
-    TidyDoc doc = createDocument();
-    tidySetAppData(doc, &collector);
-    tidySetMessageCallback(doc, collect);
-    TidyBuffer errors;
-    tidyBufInit(&errors);
-    tidySetErrorBuffer(doc, &errors);
-    tidySetInCharEncoding(doc, "utf8");
-    tidyOptSetInt(doc, TidyTabSize, 1);
-    tidyOptSetInt(doc, TidyShowErrors, INT_MAX);
-    tidyOptSetBool(doc, TidyShowWarnings, yes);
-    tidyOptSetBool(doc, TidyShowInfo, no);
-    tidyOptSetBool(doc, TidyQuiet, yes);
-    // Unknown attributes are reported while the tree is repaired.
-    tidyOptSetBool(doc, TidyWarnPropAttrs, yes);
-    TidyBuffer input;
-    tidyBufInit(&input);
-    tidyBufAttach(&input, reinterpret_cast<byte*>(const_cast<char*>(utf8.constData())),
-                  uint(utf8.size()));
-    if (tidyParseBuffer(doc, &input) >= 0)
-        tidyCleanAndRepair(doc);
-    tidyBufDetach(&input);
-    tidyBufFree(&errors);
-    tidyRelease(doc);
-}
-
 // UTF-16 units from the line's start to its column'th character (from 1),
 // and that column, kept within the line.
 std::pair<int, int> placeColumn(QStringView line, int column)
@@ -122,7 +82,7 @@ std::pair<int, int> placeColumn(QStringView line, int column)
 CheckResult checkHtml(const QString& page)
 {
     Collector collector;
-    runTidy(page.toUtf8(), collector);
+    runTidy(page.toUtf8(), collect, &collector);
 
     std::vector<qsizetype> lineStarts{0};
     for (qsizetype at = page.indexOf(QLatin1Char('\n')); at >= 0;

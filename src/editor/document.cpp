@@ -69,8 +69,11 @@ void Document::setPageFormat(const PageFormat& format)
 
 void Document::beginLoading(std::function<void()> cancel)
 {
+    const bool wasBusy = isBusy();
     m_cancelLoad = std::move(cancel);
     emit loadingChanged(true);
+    if (!wasBusy)
+        emit busyChanged(true);
 }
 
 void Document::endLoading()
@@ -79,6 +82,16 @@ void Document::endLoading()
         return;
     m_cancelLoad = nullptr;
     emit loadingChanged(false);
+    if (!isBusy())
+        emit busyChanged(false);
+}
+
+void Document::setWorkingAside(bool working)
+{
+    const bool wasBusy = isBusy();
+    m_workingAside = working;
+    if (isBusy() != wasBusy)
+        emit busyChanged(isBusy());
 }
 
 bool Document::QueryUnload()

@@ -73,7 +73,7 @@ public:
     // A large file is read or the page encoded on a worker, the window
     // painting meanwhile: nothing may change the page or drop it.
     bool isWorkingAside() const { return m_workingAside; }
-    void setWorkingAside(bool working) { m_workingAside = working; }
+    void setWorkingAside(bool working);
     bool isBusy() const { return isLoading() || m_workingAside; }
 
 signals:
@@ -85,6 +85,9 @@ signals:
     void pageLeaving();
     // A load in slices began (true) or ended, complete or cancelled (false).
     void loadingChanged(bool loading);
+    // isBusy() turned true or false (a load or work aside began, or the last
+    // of them ended).
+    void busyChanged(bool busy);
 
 private:
     void keyTyped(int keyAscii);
