@@ -3,6 +3,7 @@
 // widths and kana selecting exactly the original characters, invalid
 // patterns, replace and replace all as one undo step, in-selection, Escape,
 // the go-to-line dialog and the options kept between runs.
+#include "editor/continuations.h"
 #include "find/find_bar.h"
 #include "find/find_controller.h"
 #include "find/match_marks.h"
@@ -308,14 +309,15 @@ private slots:
     {
         WindowFixture f;
         Seams seams;
-        const QString page = QString(4093, u'x') + QStringLiteral("NEEDLE") + QString(5000, u'x') +
-                             QStringLiteral("\r\n");
+        const int before = continuation::kSplitLength - 3;
+        const QString page = QString(before, u'x') + QStringLiteral("NEEDLE") +
+                             QString(5000, u'x') + QStringLiteral("\r\n");
         setPage(f, page);
         QVERIFY(f.text().document()->blockCount() > 2);
         QTest::keyClick(&f.text(), Qt::Key_H, Qt::ControlModifier);
         Bar b(f);
         typeSearch(f, QStringLiteral("NEEDLE"));
-        QCOMPARE(f.text().SelStart(), 4093);
+        QCOMPARE(f.text().SelStart(), before);
         QCOMPARE(f.text().SelText(), QStringLiteral("NEEDLE"));
         QCOMPARE(b.count->text(), QStringLiteral("1 / 1 件"));
         typeInto(b.replace, QStringLiteral("<b>n</b>"));

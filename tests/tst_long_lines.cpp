@@ -165,7 +165,8 @@ private slots:
         const QString page = QStringLiteral("<P>\r\n") +
                              QString(continuation::kSplitLength + 1, u'x') +
                              QStringLiteral("\r\n") + QStringLiteral("a") +
-                             repeated(QString::fromUtf8("😀"), 3000) + QStringLiteral("\r\n");
+                             repeated(QString::fromUtf8("😀"), continuation::kSplitLength * 3 / 4) +
+                             QStringLiteral("\r\n");
         FreeSpace edit;
         edit.setText(page);
         const QList<int> cuts = boundaries(edit);
@@ -309,10 +310,11 @@ private slots:
         QCOMPARE(edit.Text(), start + QStringLiteral("abcdefgh"));
         QVERIFY(edit.document()->blockCount() > 1);
         checkShape(edit);
-        for (int i = 0; i < 3100; ++i)
+        const int taken = continuation::kSplitLength * 3 / 4;
+        for (int i = 0; i < taken; ++i)
             press(edit, Qt::Key_Backspace);
         QApplication::processEvents();
-        QCOMPARE(edit.Text(), start.left(start.size() + 8 - 3100));
+        QCOMPARE(edit.Text(), start.left(start.size() + 8 - taken));
         // Small pieces go back together.
         QCOMPARE(edit.document()->blockCount(), 1);
         checkShape(edit);

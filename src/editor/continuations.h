@@ -26,11 +26,12 @@ namespace mh
 // own) count one for every block separator.
 namespace continuation
 {
-// The longest block a cut leaves.
-constexpr int kSplitLength = 4096;
+// The longest block a cut leaves: about what Qt lays out for a key on a
+// short page.
+constexpr int kSplitLength = 1024;
 // A continuation block and the block before it are merged again when
 // together they are no longer than this.
-constexpr int kMergeLength = 1024;
+constexpr int kMergeLength = 256;
 // U+FDD0 never stands in the page's text (the editing area holds it as a
 // placeholder), so copies that keep positions mark a continuation boundary
 // with it.
