@@ -489,6 +489,26 @@ def recent_page_keeps_its_caret(s, shots):
     s.wait_file("page.htm", "\r\n".join(lines).encode("cp932"))
 
 
+def five_megabyte_line(s, shots):
+    """A page that is one line of 5 MB (a minified page) opens from the command
+    line; Ctrl+End, typing and Ctrl+S write it back byte for byte, one line,
+    with the typed text at its end."""
+    cell = '<TD class="c">日本語のセル</TD> '
+    line = cell * (5 * 1024 * 1024 // len(cell.encode("cp932")) + 1)
+    data = line.encode("cp932")
+    with open(s.path("page.htm"), "wb") as f:
+        f.write(data)
+    journals = set(journal_files(s))
+    window = start_main_with(s, "page.htm")
+    # The page is in once its journal is; keys before that are held back.
+    wait_for(lambda: set(journal_files(s)) - journals, "the opened page's journal", 60)
+    s.focus(window)
+    s.key("ctrl+End")
+    s.type("xyz")
+    s.key("ctrl+s")
+    s.wait_file("page.htm", data + b"xyz", 60)
+
+
 SCENARIOS = {
     "killed_and_restored": killed_and_restored,
     "changed_on_disk_and_linked": changed_on_disk_and_linked,
@@ -502,6 +522,7 @@ SCENARIOS = {
     "recent_page_keeps_its_caret": recent_page_keeps_its_caret,
     "closing_tag_and_partner_by_keys": closing_tag_and_partner_by_keys,
     "html_check_and_next_problem": html_check_and_next_problem,
+    "five_megabyte_line": five_megabyte_line,
 }
 
 
