@@ -248,6 +248,11 @@ int reportLargeRun(bool editor, const QString& path)
     std::_Exit(0);
 }
 
+namespace
+{
+constexpr qint64 kFloorOneLineLimit = 5 * 1024 * 1024;
+} // namespace
+
 QList<LargeResult> measureLargePages(const QList<qint64>& sizes, const QString& folder,
                                      bool oneLine)
 {
@@ -268,7 +273,10 @@ QList<LargeResult> measureLargePages(const QList<qint64>& sizes, const QString& 
         std::fprintf(stderr, "%s: one run each\n", qPrintable(sizeName(bytes)));
         LargeResult result;
         result.bytes = bytes;
-        result.floor = runSeparately(false, path);
+        // A bare text edit lays a line out whole for every key: on a line of
+        // more than a few megabytes it does not finish in reasonable time.
+        if (!oneLine || bytes <= kFloorOneLineLimit)
+            result.floor = runSeparately(false, path);
         result.editor = runSeparately(true, path);
         results << result;
         QFile::remove(path);

@@ -19,6 +19,9 @@ constexpr qint64 kLargePage = 10 * 1024 * 1024;
 // A time in a form that reads well from microseconds to seconds.
 QString duration(double ms)
 {
+    // A figure not taken.
+    if (ms < 0)
+        return QStringLiteral("—");
     if (ms < 1)
         return QStringLiteral("%1 µs").arg(ms * 1000, 0, 'f', ms < 0.01 ? 2 : 1);
     if (ms < 1000)
