@@ -1,5 +1,6 @@
 // Long lines held as several blocks: nothing that reads or edits the page may
 // see where a line was cut.
+#include "app/status_figures.h"
 #include "editor/continuations.h"
 #include "editor/free_space.h"
 #include "recovery/journal.h"
@@ -362,6 +363,44 @@ private slots:
         }
         QCOMPARE(pageRawText(*edit.document()),
                  QString(pageText).replace(u'\n', QChar(QChar::ParagraphSeparator)));
+    }
+
+    void gutterNumbersLinesNotBlocks()
+    {
+        FreeSpace edit;
+        edit.setText(QStringLiteral("a\r\n") + tagLine(5000) + QStringLiteral("\r\nb"));
+        edit.setWordWrap(false);
+        edit.setLineNumbersShown(true);
+        edit.resize(600, 1200);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QVERIFY(edit.document()->blockCount() > 4);
+        QList<int> numbers;
+        for (const FreeSpace::LineLabel& label : edit.visibleLineLabels())
+            numbers.append(label.number);
+        QCOMPARE(numbers, (QList<int>{1, 2, 3}));
+    }
+
+    // The caret panel counts lines and columns of the page, and a selection
+    // across a cut counts no character for it.
+    void caretFiguresAcrossBlocks()
+    {
+        const QString longLine = tagLine(5000);
+        FreeSpace edit;
+        edit.setText(QStringLiteral("a\r\n") + longLine + QStringLiteral("\r\nb"));
+        const QTextDocument& doc = *edit.document();
+        for (const int offset : {0, 1500, int(longLine.size())}) {
+            const int qt = qtPositionInLine(doc, 1, offset);
+            QCOMPARE(lineAndOffset(doc, qt), (std::pair<int, int>{1, offset}));
+            const CaretFigures figures =
+                caretFigures(doc, qt, qtPositionInLine(doc, 1, 0), 1 << 20);
+            QCOMPARE(figures.line, 2);
+            QCOMPARE(figures.lineCount, 3);
+            QCOMPARE(figures.column, offset + 1);
+            QCOMPARE(figures.selected, offset);
+        }
+        QCOMPARE(doc.characterAt(qtPositionInLine(doc, 2, 0)), QChar(u'b'));
+        QCOMPARE(qtPositionInLine(doc, 1, 1 << 20), qtPositionInLine(doc, 1, int(longLine.size())));
     }
 
     // The journal records the page, not its blocks: edits that cut, join

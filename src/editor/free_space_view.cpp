@@ -32,10 +32,10 @@ void FreeSpace::setUpView()
 {
     m_gutter = new LineNumberGutter(this);
     m_gutter->hide();
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this](int count) {
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] {
         // Only a new number of digits changes the width: the count changes
-        // with every line typed.
-        if (lineNumbersShown() && decimalDigits(count) != m_gutterDigits)
+        // with every line typed. The index has seen the change by now.
+        if (lineNumbersShown() && decimalDigits(m_continuations->lineCount()) != m_gutterDigits)
             fitGutter();
     });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
@@ -120,7 +120,7 @@ QWidget* FreeSpace::lineNumberGutter() const
 
 void FreeSpace::fitGutter()
 {
-    m_gutterDigits = decimalDigits(blockCount());
+    m_gutterDigits = decimalDigits(m_continuations->lineCount());
     setViewportMargins(m_gutter->widthFor(m_gutterDigits), 0, 0, 0);
     placeGutter();
     m_gutter->update();
