@@ -399,6 +399,12 @@ private slots:
             QCOMPARE(figures.column, offset + 1);
             QCOMPARE(figures.selected, offset);
         }
+        // Far into a long line the column is counted later, as a long
+        // selection is.
+        const int end = qtPositionInLine(doc, 1, int(longLine.size()));
+        const CaretFigures pending = caretFigures(doc, end, end, 1000);
+        QVERIFY(pending.columnPending);
+        QVERIFY(caretLabel(pending).contains(QStringLiteral("列 …")));
         QCOMPARE(doc.characterAt(qtPositionInLine(doc, 2, 0)), QChar(u'b'));
         QCOMPARE(qtPositionInLine(doc, 1, 1 << 20), qtPositionInLine(doc, 1, int(longLine.size())));
     }

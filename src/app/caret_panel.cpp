@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <limits>
 
 namespace mh
 {
@@ -32,7 +33,7 @@ void CaretPanel::showCaret()
     const QTextCursor cursor = m_editor->textCursor();
     const CaretFigures figures =
         caretFigures(*m_editor->document(), cursor.position(), cursor.anchor(), kCountNowLimit);
-    if (figures.selectionPending)
+    if (figures.selectionPending || figures.columnPending)
         m_pending.start();
     else
         m_pending.stop();
@@ -43,8 +44,8 @@ void CaretPanel::showCaret()
 void CaretPanel::countPending()
 {
     const QTextCursor cursor = m_editor->textCursor();
-    CaretFigures figures =
-        caretFigures(*m_editor->document(), cursor.position(), cursor.position(), kCountNowLimit);
+    CaretFigures figures = caretFigures(*m_editor->document(), cursor.position(), cursor.position(),
+                                        std::numeric_limits<int>::max());
     figures.selected =
         countSelection(*m_editor->document(), cursor.selectionStart(), cursor.selectionEnd());
     setText(caretLabel(figures));

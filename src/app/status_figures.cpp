@@ -61,9 +61,12 @@ CaretFigures caretFigures(const QTextDocument& document, int position, int ancho
         const int line = index->lineOfBlock(number);
         figures.line = line + 1;
         figures.lineCount = index->lineCount();
-        for (QTextBlock before = block; index->contains(before.blockNumber());) {
-            before = before.previous();
-            figures.column += charactersIn(before);
+        const QTextBlock first = document.findBlockByNumber(index->firstBlockOfLine(line));
+        if (block.position() - first.position() > countLimit) {
+            figures.columnPending = true;
+        } else {
+            for (QTextBlock before = first; before != block; before = before.next())
+                figures.column += charactersIn(before);
         }
     }
     const int start = std::min(position, anchor);
@@ -101,11 +104,12 @@ QString caretLabel(const CaretFigures& figures)
 {
     const QString selected =
         figures.selectionPending ? QStringLiteral("…") : QString::number(figures.selected);
+    const QString column =
+        figures.columnPending ? QStringLiteral("…") : QString::number(figures.column);
     return QStringLiteral("行 %1 / %2、列 %3、選択 %4 文字")
         .arg(figures.line)
         .arg(figures.lineCount)
-        .arg(figures.column)
-        .arg(selected);
+        .arg(column, selected);
 }
 
 QString pageFormLabel(const PageFormat& format)

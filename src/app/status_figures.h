@@ -22,18 +22,21 @@ struct CaretFigures {
     int selected = 0;
     // The selection was too long to count now; `selected` is not set.
     bool selectionPending = false;
+    // The caret's line (a long line held as several blocks) was too long to
+    // count up to the caret now; `column` is not set.
+    bool columnPending = false;
 };
 
 // The figures for a caret at `position` with the selection's other end at
 // `anchor` (document positions). Costs the caret's line and, up to
-// `countLimit` code units, the selection; a longer selection is left pending
-// for countSelection.
+// `countLimit` code units each, the line before the caret and the selection;
+// more is left pending (a longer selection for countSelection).
 CaretFigures caretFigures(const QTextDocument& document, int position, int anchor, int countLimit);
 
 // Characters between two document positions, each block break counting one.
 int countSelection(const QTextDocument& document, int start, int end);
 
-// "行 12 / 340、列 5、選択 8 文字"; a pending selection shows "…".
+// "行 12 / 340、列 5、選択 8 文字"; a pending column or selection shows "…".
 QString caretLabel(const CaretFigures& figures);
 
 // "Shift_JIS · CR+LF", "UTF-8 BOM · LF".
