@@ -64,12 +64,21 @@ std::optional<BenchOptions> parseOptions(const QStringList& arguments)
     const QCommandLineOption check(
         QStringLiteral("check"),
         QStringLiteral("Only the HTML check's table, on pages of the --sizes."));
-    parser.addOptions({sizes, markdown, peak, large, largeRun, oneLine, check});
+    const QCommandLineOption utf8(
+        QStringLiteral("utf8"),
+        QStringLiteral("With --large or --write-page: pages in UTF-8, their sizes in its bytes."));
+    const QCommandLineOption writePage(
+        QStringLiteral("write-page"),
+        QStringLiteral("Only write the sample page of the first of the --sizes to this file, "
+                       "to open it elsewhere (with --one-line, --utf8 as for --large)."),
+        QStringLiteral("file"));
+    parser.addOptions({sizes, markdown, peak, large, largeRun, oneLine, check, utf8, writePage});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("With --peak: the page."));
     parser.process(arguments);
 
     BenchOptions options;
     options.markdownPath = parser.value(markdown);
+    options.encoding = parser.isSet(utf8) ? PageEncoding::Utf8 : PageEncoding::CodePage932;
     const bool internalRun = parser.isSet(peak) || parser.isSet(largeRun);
     if (internalRun) {
         const QString who = parser.value(parser.isSet(peak) ? peak : largeRun);
@@ -87,6 +96,7 @@ std::optional<BenchOptions> parseOptions(const QStringList& arguments)
     const bool largeOnly = parser.isSet(large);
     options.oneLine = parser.isSet(oneLine);
     options.checkOnly = parser.isSet(check);
+    options.writePagePath = parser.value(writePage);
     for (const QString& item : parser.value(largeOnly ? large : sizes).split(QLatin1Char(','))) {
         const std::optional<qint64> bytes = parseSize(item);
         if (!bytes) {

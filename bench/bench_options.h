@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peak_memory.h"
+#include "sample_page.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,10 @@ struct BenchOptions {
     QList<qint64> largeBytes;
     bool checkOnly = false; // --check: only the HTML check's table
     bool oneLine = false;   // the large pages without their line breaks
+    // --utf8: the large pages (or the page written) in UTF-8, sized in its bytes.
+    PageEncoding encoding = PageEncoding::CodePage932;
+    // --write-page: only write the sample page of the first size there.
+    QString writePagePath;
     // Set in the separate process of a large run: who opens, and the page.
     std::optional<Opener> largeRunFor;
 };

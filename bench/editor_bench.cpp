@@ -129,6 +129,21 @@ void leaveJournalOf(const QString& folder, const QString& path, const QString& t
         std::fprintf(stderr, "mh_bench: cannot write the journal\n");
 }
 
+// Empties the editing area between samples as opening another page does:
+// the journal is dropped first. Emptied while the journal records, the page
+// would be an edit, and the journal would write the old page's base (the
+// file read, checked and decoded again, then 100 MB written for 50 MB) on
+// its worker while the next sample is timed.
+void emptyPage(mh::main& window)
+{
+    mh::recovery::Journal* journal = window.recovery().journal();
+    if (journal)
+        journal->discard();
+    window.freeSpace()->setText(QString());
+    if (journal)
+        journal->writeNow();
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     QFile first(a);
@@ -187,7 +202,7 @@ PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats
     measureQueries(repeats, figures);
     measureFind(*m_window, repeats, figures);
     measureCheck(*m_window, repeats, figures);
-    m_window->freeSpace()->setText(QString());
+    emptyPage(*m_window);
     m_window->document().setKas(QString());
     settle();
     return figures;
@@ -195,13 +210,12 @@ PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats
 
 void EditorBench::measureOpen(const QString& path, const Repeats& repeats, PageFigures& figures)
 {
-    mh::FreeSpace* fs = m_window->freeSpace();
     m_chosenPath = path;
     const std::vector<Timing> open = measureInterleaved(
         repeats.wholePage,
         {
             {[this] { m_floorEdit->clear(); }, [this, &path] { floorOpen(*m_floorEdit, path); }},
-            {[fs] { fs->setText(QString()); }, [this] { openAndWait(*m_window); }},
+            {[this] { emptyPage(*m_window); }, [this] { openAndWait(*m_window); }},
         });
     figures.openFloor = open[0];
     figures.open = open[1];
@@ -231,8 +245,7 @@ void EditorBench::measureSave(const QString& path, const Repeats& repeats, PageF
 
 void EditorBench::measureStalls(const QString& path, PageFigures& figures)
 {
-    mh::FreeSpace* fs = m_window->freeSpace();
-    fs->setText(QString());
+    emptyPage(*m_window);
     m_window->document().setKas(QString());
     settle();
     m_chosenPath = path;

@@ -162,14 +162,18 @@ LargeRun parse(const QByteArray& line)
     return run;
 }
 
-LargeRun runSeparately(bool editor, const QString& path)
+LargeRun runSeparately(bool editor, const QString& path, PageEncoding encoding)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--large-run"),
-                 editor ? QStringLiteral("editor") : QStringLiteral("floor"), path});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+    QStringList arguments = {QStringLiteral("--large-run"),
+                             editor ? QStringLiteral("editor") : QStringLiteral("floor"), path};
+    if (encoding == PageEncoding::Utf8)
+        arguments << QStringLiteral("--utf8");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool finished = child.waitForFinished(-1);
+    dropLeftJournals();
+    if (!finished || child.exitCode() != 0)
         return {};
     return parse(child.readAllStandardOutput());
 }
@@ -196,7 +200,7 @@ QString megabytes(qint64 kb)
 }
 } // namespace
 
-int reportLargeRun(bool editor, const QString& path)
+int reportLargeRun(bool editor, const QString& path, PageEncoding encoding)
 {
     using namespace mh::toolkit;
     LargeRun run;
@@ -235,12 +239,14 @@ int reportLargeRun(bool editor, const QString& path)
     edit.show();
     settle();
     std::tie(run.openMs, run.openCpuMs) = timed([&] {
-        run.openStallMs = longestStallMs([&] { floorOpen(edit, path); }, [] { return true; });
+        run.openStallMs =
+            longestStallMs([&] { floorOpen(edit, path, encoding); }, [] { return true; });
     });
     if (edit.document()->isEmpty())
         return 1;
     std::tie(run.saveMs, run.saveCpuMs) = timed([&] {
-        run.saveStallMs = longestStallMs([&] { floorSave(edit, saved); }, [] { return true; });
+        run.saveStallMs =
+            longestStallMs([&] { floorSave(edit, saved, encoding); }, [] { return true; });
     });
     measureKeys(edit, run);
     print(run);
@@ -253,59 +259,70 @@ namespace
 constexpr qint64 kFloorOneLineLimit = 5 * 1024 * 1024;
 } // namespace
 
+bool writeLargePage(const QString& path, qint64 bytes, bool oneLine, PageEncoding encoding)
+{
+    QString page = samplePage(bytes, encoding);
+    // A minified page: the same text with no line break but the last.
+    if (oneLine)
+        page.remove(QStringLiteral("\r\n"));
+    const QByteArray encoded =
+        (encoding == PageEncoding::Utf8 ? page.toUtf8() : encodeCodePage(page)) + "\r\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size();
+}
+
 QList<LargeResult> measureLargePages(const QList<qint64>& sizes, const QString& folder,
-                                     bool oneLine)
+                                     bool oneLine, PageEncoding encoding)
 {
     QList<LargeResult> results;
     for (const qint64 bytes : sizes) {
         const QString path = folder + QStringLiteral("/large-%1.htm").arg(bytes);
         std::fprintf(stderr, "%s: writing the page\n", qPrintable(sizeName(bytes)));
-        {
-            QFile file(path);
-            QString page = samplePage(bytes);
-            // A minified page: the same text with no line break but the last.
-            if (oneLine)
-                page.remove(QStringLiteral("\r\n"));
-            const QByteArray encoded = encodeCodePage(page) + "\r\n";
-            if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size())
-                return results;
-        }
+        if (!writeLargePage(path, bytes, oneLine, encoding))
+            return results;
         std::fprintf(stderr, "%s: one run each\n", qPrintable(sizeName(bytes)));
         LargeResult result;
         result.bytes = bytes;
         // A bare text edit lays a line out whole for every key: on a line of
         // more than a few megabytes it does not finish in reasonable time.
         if (!oneLine || bytes <= kFloorOneLineLimit)
-            result.floor = runSeparately(false, path);
-        result.editor = runSeparately(true, path);
+            result.floor = runSeparately(false, path, encoding);
+        result.editor = runSeparately(true, path, encoding);
         results << result;
         QFile::remove(path);
     }
     return results;
 }
 
-QString largeReport(const QList<LargeResult>& results, bool oneLine)
+QString largeReport(const QList<LargeResult>& results, bool oneLine, PageEncoding encoding)
 {
     if (results.isEmpty())
         return {};
+    const auto pageName = [oneLine, encoding](qint64 bytes) {
+        QString name = sizeName(bytes);
+        if (oneLine)
+            name += QStringLiteral(", one line");
+        if (encoding == PageEncoding::Utf8)
+            name += QStringLiteral(", UTF-8");
+        return name;
+    };
     QString out = QStringLiteral(
         "| Page | Open | Open CPU | Floor open CPU | Save | Save CPU | Floor save CPU | Key | "
         "Key / smallest | Caret down | `<!--` at the top | / smallest | Screen | Floor screen | "
         "Tag pair | Peak memory | Floor peak |\n"
-        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     const LargeRun& smallest = results.front().editor;
     for (const LargeResult& r : results) {
         const LargeRun& e = r.editor;
-        out +=
-            QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | ")
-                .arg(oneLine ? sizeName(r.bytes) + QStringLiteral(", one line") : sizeName(r.bytes),
-                     duration(e.openMs), duration(e.openCpuMs), duration(r.floor.openCpuMs),
-                     duration(e.saveMs), duration(e.saveCpuMs), duration(r.floor.saveCpuMs),
-                     duration(e.keyMs), ratio(e.keyMs, smallest.keyMs), duration(e.moveMs)) +
-            QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
-                .arg(duration(e.commentMs), ratio(e.commentMs, smallest.commentMs),
-                     duration(e.screenMs), duration(r.floor.screenMs), duration(e.partnerMs),
-                     megabytes(e.peakKb), megabytes(r.floor.peakKb));
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | ")
+                   .arg(pageName(r.bytes), duration(e.openMs), duration(e.openCpuMs),
+                        duration(r.floor.openCpuMs), duration(e.saveMs), duration(e.saveCpuMs),
+                        duration(r.floor.saveCpuMs), duration(e.keyMs),
+                        ratio(e.keyMs, smallest.keyMs), duration(e.moveMs)) +
+               QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                   .arg(duration(e.commentMs), ratio(e.commentMs, smallest.commentMs),
+                        duration(e.screenMs), duration(r.floor.screenMs), duration(e.partnerMs),
+                        megabytes(e.peakKb), megabytes(r.floor.peakKb));
     }
     out += QStringLiteral(
         "\nThe longest the window's thread went without serving events (a 10 ms timer's "
@@ -313,11 +330,10 @@ QString largeReport(const QList<LargeResult>& results, bool oneLine)
         "| Page | Open stall | Floor open stall | Save stall | Floor save stall |\n"
         "|---|---|---|---|---|\n");
     for (const LargeResult& r : results)
-        out +=
-            QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
-                .arg(oneLine ? sizeName(r.bytes) + QStringLiteral(", one line") : sizeName(r.bytes),
-                     duration(r.editor.openStallMs), duration(r.floor.openStallMs),
-                     duration(r.editor.saveStallMs), duration(r.floor.saveStallMs));
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                   .arg(pageName(r.bytes), duration(r.editor.openStallMs),
+                        duration(r.floor.openStallMs), duration(r.editor.saveStallMs),
+                        duration(r.floor.saveStallMs));
     return out;
 }
 

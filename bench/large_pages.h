@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sample_page.h"
+
 #include <QList>
 #include <QString>
 
@@ -30,17 +32,21 @@ struct LargeResult {
 };
 
 // The separate process's side: opens the page with the editor's window
-// (FileOpen, savCmd) or a bare text edit (the floor's open and save), prints
-// the figures on one line and returns the exit code.
-int reportLargeRun(bool editor, const QString& path);
+// (FileOpen, savCmd) or a bare text edit (the floor's open and save, in the
+// page's encoding), prints the figures on one line and returns the exit code.
+int reportLargeRun(bool editor, const QString& path, PageEncoding encoding);
+
+// Writes the sample page of that size, in that encoding, with one CR LF at
+// the end; with oneLine, without its other line breaks.
+bool writeLargePage(const QString& path, qint64 bytes, bool oneLine, PageEncoding encoding);
 
 // Writes each sample page, runs both openers on it and returns the figures.
 // With oneLine, each page is the sample page without its line breaks.
 QList<LargeResult> measureLargePages(const QList<qint64>& sizes, const QString& folder,
-                                     bool oneLine);
+                                     bool oneLine, PageEncoding encoding);
 
 // The table of the large runs, each size against the smallest for keys and
 // against the floor for open, save and memory.
-QString largeReport(const QList<LargeResult>& results, bool oneLine);
+QString largeReport(const QList<LargeResult>& results, bool oneLine, PageEncoding encoding);
 
 } // namespace bench

@@ -71,25 +71,36 @@ int main(int argc, char* argv[])
         return bench::reportPeakAfterOpening(*options->peakFor, options->peakPage);
     if (options->largeRunFor)
         return bench::reportLargeRun(*options->largeRunFor == bench::Opener::Editor,
-                                     options->peakPage);
+                                     options->peakPage, options->encoding);
+    if (!options->writePagePath.isEmpty()) {
+        const qint64 bytes = options->pageBytes.front();
+        if (!bench::writeLargePage(options->writePagePath, bytes, options->oneLine,
+                                   options->encoding)) {
+            progress(QStringLiteral("mh_bench: cannot write %1").arg(options->writePagePath));
+            return 2;
+        }
+        return 0;
+    }
 
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
         progress(QStringLiteral("mh_bench: no scratch folder"));
         return 2;
     }
-    // Journals and settings of every run (the child processes inherit this)
-    // stay in the scratch folder: what the user's editor or earlier runs
-    // left in the real folders would otherwise be read at each start (a
-    // large journal left behind cost every 1 KB open 0.7 s and 160 MB).
-    qputenv("XDG_STATE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("state"))));
+    // The editor's settings and journals live in folders of this run, which
+    // its child processes inherit: the user's settings would change what is
+    // measured, and every open reads each journal left in the state folder
+    // whole (the user's, or those of benchmark children, which leave without
+    // closing their windows).
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("config"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("state"))));
     if (!options->largeBytes.isEmpty()) {
         QList<qint64> largeSizes = options->largeBytes;
         std::sort(largeSizes.begin(), largeSizes.end());
-        const QString report = bench::largeReport(
-            bench::measureLargePages(largeSizes, scratch.path(), options->oneLine),
-            options->oneLine);
+        const QString report =
+            bench::largeReport(bench::measureLargePages(largeSizes, scratch.path(),
+                                                        options->oneLine, options->encoding),
+                               options->oneLine, options->encoding);
         std::printf("%s\n", report.toUtf8().constData());
         if (!options->markdownPath.isEmpty()) {
             QFile file(options->markdownPath);

@@ -7,8 +7,10 @@
 #include "app/main_window.h"
 #include "editor/free_space.h"
 #include "toolkit/file_dialogs.h"
+#include "toolkit/user_folders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -36,6 +38,11 @@ qint64 peakResidentKb()
     return -1;
 }
 
+void dropLeftJournals()
+{
+    QDir(mh::toolkit::stateFolder(QStringLiteral("recovery"))).removeRecursively();
+}
+
 PeakMemory peakInSeparateProcess(Opener opener, const QString& path)
 {
     QProcess child;
@@ -45,7 +52,9 @@ PeakMemory peakInSeparateProcess(Opener opener, const QString& path)
                  opener == Opener::Editor ? QStringLiteral("editor") : QStringLiteral("floor"),
                  path});
     PeakMemory peak;
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+    const bool finished = child.waitForFinished(-1);
+    dropLeftJournals();
+    if (!finished || child.exitCode() != 0)
         return peak;
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     if (figures.size() == 2) {

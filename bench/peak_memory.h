@@ -21,6 +21,11 @@ struct PeakMemory {
 // before counts, and returns what that process reported.
 PeakMemory peakInSeparateProcess(Opener opener, const QString& path);
 
+// Removes the journals a child process of this program left in the state
+// folder: it leaves without closing its window, and every later open reads
+// each journal it finds whole.
+void dropLeftJournals();
+
 // The separate process's side: shows the editor's window or a bare text edit,
 // opens the page, prints "idle opened" in kB and returns the exit code.
 int reportPeakAfterOpening(Opener opener, const QString& path);

@@ -69,14 +69,15 @@ void setUpLikeTheEditingArea(QPlainTextEdit& edit)
     edit.viewport()->setMouseTracking(true);
 }
 
-void floorOpen(QPlainTextEdit& edit, const QString& path)
+void floorOpen(QPlainTextEdit& edit, const QString& path, PageEncoding encoding)
 {
     QString text;
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             fail("cannot read the sample page");
-        text = decodeCodePage(file.readAll());
+        const QByteArray bytes = file.readAll();
+        text = encoding == PageEncoding::Utf8 ? QString::fromUtf8(bytes) : decodeCodePage(bytes);
     }
     edit.setPlainText(text);
 }
@@ -91,9 +92,10 @@ void writeBytes(const QString& path, const QByteArray& bytes, bool syncToDisk)
         fail("cannot sync a scratch file");
 }
 
-void floorSave(const QPlainTextEdit& edit, const QString& path)
+void floorSave(const QPlainTextEdit& edit, const QString& path, PageEncoding encoding)
 {
-    writeBytes(path, encodeCodePage(edit.toPlainText()), false);
+    const QString text = edit.toPlainText();
+    writeBytes(path, encoding == PageEncoding::Utf8 ? text.toUtf8() : encodeCodePage(text), false);
 }
 
 } // namespace bench

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "sample_page.h"
+
 class QPlainTextEdit;
 
 // The least the platform can do for the work of each command, with none of
@@ -22,14 +24,17 @@ QByteArray encodeCodePage(QStringView text);
 // tracking, so that it sees the same mouse moves.
 void setUpLikeTheEditingArea(QPlainTextEdit& edit);
 
-// Opening: read the bytes, decode them, setPlainText on a bare text edit.
-void floorOpen(QPlainTextEdit& edit, const QString& path);
+// Opening: read the bytes, decode them (iconv for code page 932,
+// QString::fromUtf8 for UTF-8), setPlainText on a bare text edit.
+void floorOpen(QPlainTextEdit& edit, const QString& path,
+               PageEncoding encoding = PageEncoding::CodePage932);
 
 // Writes the bytes over the file; with syncToDisk, waits until they are on
 // the disk (fdatasync), as a safe replace of a file must before its rename.
 void writeBytes(const QString& path, const QByteArray& bytes, bool syncToDisk);
 
-// Saving: toPlainText, encode, write.
-void floorSave(const QPlainTextEdit& edit, const QString& path);
+// Saving: toPlainText, encode (iconv, or QString::toUtf8), write.
+void floorSave(const QPlainTextEdit& edit, const QString& path,
+               PageEncoding encoding = PageEncoding::CodePage932);
 
 } // namespace bench

@@ -90,8 +90,20 @@ qint64 codePageSize(QStringView text)
     return size;
 }
 
-QString samplePage(qint64 bytes)
+qint64 utf8Size(QStringView text)
 {
+    qint64 size = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // A surrogate pair makes four bytes, two for each half.
+        size += u < 0x80 ? 1 : u < 0x800 || c.isSurrogate() ? 2 : 3;
+    }
+    return size;
+}
+
+QString samplePage(qint64 bytes, PageEncoding encoding)
+{
+    const auto sizeOf = encoding == PageEncoding::Utf8 ? utf8Size : codePageSize;
     const QString crLf = QStringLiteral("\r\n");
     const QStringList head = {
         QStringLiteral("<HTML>"),
@@ -102,13 +114,13 @@ QString samplePage(qint64 bytes)
         QStringLiteral("<H1>月次報告書</H1>"),
     };
     const QString tail = QStringLiteral("</BODY>\r\n</HTML>");
-    const qint64 budget = bytes - codePageSize(tail);
+    const qint64 budget = bytes - sizeOf(tail);
 
     QString page;
     page.reserve(qsizetype(bytes));
     qint64 size = 0;
     auto add = [&](const QString& line) {
-        const qint64 lineSize = codePageSize(line) + 2;
+        const qint64 lineSize = sizeOf(line) + 2;
         if (size + lineSize > budget)
             return false;
         page += line;
