@@ -48,6 +48,15 @@ QByteArray readAll(int fd)
     return file.readAll();
 }
 
+// The first bytes of the file, where the header is; the file's offset stays.
+QByteArray readHead(int fd)
+{
+    QByteArray head(64 * 1024, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.resize(got > 0 ? qsizetype(got) : 0);
+    return head;
+}
+
 void release(Orphan& page)
 {
     if (page.lockFd >= 0)
@@ -109,14 +118,24 @@ Orphans Orphans::find(const QString& folder, const QString& onlyPath)
         page.lockFd = lockUnheld(page.journalPath);
         if (page.lockFd < 0)
             continue;
-        page.journal = parseJournal(readAll(page.lockFd));
         // Our own process is alive: a journal it left (a window gone without
         // closing) is no one's orphan while it runs.
-        const bool ours = page.journal.readable &&
-                          page.journal.header.processId == QCoreApplication::applicationPid();
-        const bool otherPage =
-            !onlyPath.isEmpty() && (!page.journal.readable || page.journal.header.path != onlyPath);
-        if (ours || otherPage) {
+        const auto notToAsk = [&onlyPath](const ParsedJournal& journal) {
+            const bool ours =
+                journal.readable && journal.header.processId == QCoreApplication::applicationPid();
+            const bool otherPage =
+                !onlyPath.isEmpty() && (!journal.readable || journal.header.path != onlyPath);
+            return ours || otherPage;
+        };
+        // The header tells whose the journal is: one that is not to be asked
+        // about is not read whole (a large one would cost every open its read).
+        const ParsedJournal head = parseJournal(readHead(page.lockFd));
+        if (head.readable && notToAsk(head)) {
+            release(page);
+            continue;
+        }
+        page.journal = parseJournal(readAll(page.lockFd));
+        if (notToAsk(page.journal)) {
             release(page);
             continue;
         }
