@@ -122,7 +122,13 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_freeSpace->setFocus();
 }
 
-main::~main() = default;
+main::~main()
+{
+    // The bars hide as the window's children go, after this object has
+    // become a plain widget: the layout they would ask for is no more.
+    disconnect(m_findBar, nullptr, this, nullptr);
+    disconnect(m_htmlChecker->panel(), nullptr, this, nullptr);
+}
 
 QString main::Tag() const
 {
