@@ -32,7 +32,9 @@ struct ClipboardGuard {
 // each CR LF as two characters, and the events Change, KeyPress, Click and
 // MouseMove are signals. Positions are mapped through the block structure of
 // the document, never by converting the whole text, so caret and selection
-// queries do not grow with the page beyond Qt's own block lookup.
+// queries do not grow with the page beyond Qt's own block lookup. A long line
+// is held as several blocks (editor/continuations.h); none of this sees where
+// it was cut.
 class FreeSpace final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -68,7 +70,7 @@ public:
     // it is, without a copy. U+FDD0 and U+FDD1 become their placeholders
     // (editor/held_characters.h).
     static QString toDocumentText(const QString& text);
-    // What the document's own text (QTextDocument::toRawText) is after
+    // What the page's raw text (pageRawText, editor/continuations.h) is after
     // setText(text), built without a document: every break, CR LF, CR, LF,
     // U+2028 or U+2029, becomes one U+2029.
     static QString toRawText(const QString& text);
