@@ -9,8 +9,10 @@
 
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "app/page_recovery.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "recovery/journal.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
 
@@ -225,6 +227,12 @@ int reportLargeRun(bool editor, const QString& path, PageEncoding encoding)
                 [&] { window->runCommand(mh::Command::Save, mh::Trigger::MenuItem); },
                 [] { return true; });
         });
+        // The page's first edit has the journal write its base (the file
+        // read back and a copy of the page) on a worker; it is let finish
+        // first, as it has long before anyone types on.
+        sendKey(window->freeSpace(), Qt::Key_A, QStringLiteral("a"));
+        if (mh::recovery::Journal* journal = window->recovery().journal())
+            journal->writeNow();
         measureKeys(*window->freeSpace(), run);
         measurePartner(*window->freeSpace(), run);
         print(run);
