@@ -152,11 +152,6 @@ int ContinuationIndex::toQtPosition(int pagePosition) const
     return pagePosition + low;
 }
 
-bool ContinuationIndex::readFormat(const QTextBlock& block)
-{
-    return continuation::isContinuation(block);
-}
-
 void ContinuationIndex::contentsChanged(int position, int removed, int added)
 {
     const int blockCount = m_document->blockCount();
@@ -190,13 +185,15 @@ void ContinuationIndex::contentsChanged(int position, int removed, int added)
     const int removedBoundaries = int(to - from);
     const bool firstWasContinuation = before > 0 && m_blocks[before - 1] == b0;
     const auto kept = m_blocks.erase(from, to);
-    for (auto it = kept; it != m_blocks.end(); ++it)
-        *it += grown;
+    if (grown != 0) {
+        for (auto it = kept; it != m_blocks.end(); ++it)
+            *it += grown;
+    }
 
     std::vector<int> found;
     QTextBlock block = first.next();
     for (int number = b0 + 1; number <= b1 && block.isValid(); ++number, block = block.next()) {
-        if (readFormat(block))
+        if (continuation::isContinuation(block))
             found.push_back(number);
     }
     m_blocks.insert(m_blocks.begin() + before, found.begin(), found.end());
@@ -275,6 +272,19 @@ void planBlock(const QTextBlock& block, const ContinuationIndex* index,
     }
 }
 
+// The blocks of the Qt range [from, to], and the one after it, which may
+// merge with the range's last block.
+void planRange(const QTextDocument* document, int from, int to, const ContinuationIndex* index,
+               std::vector<Operation>& plan)
+{
+    const int last = document->characterCount() - 1;
+    QTextBlock block = document->findBlock(qBound(0, from, last));
+    const QTextBlock end = document->findBlock(qBound(0, to, last)).next();
+    const QTextBlock stop = end.isValid() ? end.next() : end;
+    for (; block.isValid() && block != stop; block = block.next())
+        planBlock(block, index, plan);
+}
+
 bool apply(QTextDocument* document, std::vector<Operation>& plan, bool joinPrevious)
 {
     if (plan.empty())
@@ -322,15 +332,8 @@ bool settleRange(QTextDocument* document, int from, int to, bool joinPrevious,
         if (block.blockFormat().boolProperty(kContinuationProperty) != wanted)
             plan.push_back({block.position(), wanted ? Operation::Mark : Operation::Unmark});
     }
-    if (from >= 0) {
-        const int last = document->characterCount() - 1;
-        QTextBlock block = document->findBlock(qBound(0, from, last));
-        const QTextBlock end = document->findBlock(qBound(0, to, last)).next();
-        // The block after the range may merge with the range's last block.
-        const QTextBlock stop = end.isValid() ? end.next() : end;
-        for (; block.isValid() && block != stop; block = block.next())
-            planBlock(block, index, plan);
-    }
+    if (from >= 0)
+        planRange(document, from, to, index, plan);
     return apply(document, plan, joinPrevious);
 }
 
@@ -432,12 +435,7 @@ void insertPageText(QTextCursor& cursor, const QString& text)
     // Inside this edit block the index has not seen the insertion yet, so the
     // range is given as it stands.
     std::vector<Operation> plan;
-    const int last = document->characterCount() - 1;
-    QTextBlock block = document->findBlock(qBound(0, start, last));
-    const QTextBlock after = document->findBlock(qBound(0, end, last)).next();
-    const QTextBlock stop = after.isValid() ? after.next() : after;
-    for (; block.isValid() && block != stop; block = block.next())
-        planBlock(block, nullptr, plan);
+    planRange(document, start, end, nullptr, plan);
     apply(document, plan, true);
     cursor.endEditBlock();
 }

@@ -106,7 +106,6 @@ public:
 
 private:
     void contentsChanged(int position, int removed, int added);
-    bool readFormat(const QTextBlock& block);
 
     QTextDocument* m_document;
     std::vector<int> m_blocks;
