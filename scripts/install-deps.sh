@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps netpbm desktop-file-utils python3
   clang-format binutils
   libuchardet-dev libtidy-dev
+  qt6-translations-l10n
 )
 
 missing=()
