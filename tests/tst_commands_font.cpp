@@ -105,7 +105,7 @@ private slots:
                                            << "2"
                                            << "Tom's Hand"
                                            << "red"
-                                           << "<FONT SIZE=2 FACE='Tom's Hand' COLOR=red>abc</FONT>";
+                                           << "<FONT SIZE=2 FACE='Tom&#39;s Hand' COLOR=red>abc</FONT>";
         QTest::newRow("tags and lines, no warning") << "<B>a</B>\r\nb"
                                                     << ""
                                                     << ""

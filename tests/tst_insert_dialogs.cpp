@@ -407,10 +407,10 @@ private slots:
         QTest::newRow("after the selection")
             << QStringLiteral("logo") << QStringLiteral("a.gif") << QString() << QString()
             << QStringLiteral("logo<IMG SRC=a.gif BORDER=0 ALT=>");
-        QTest::newRow("spaces stay unquoted")
+        QTest::newRow("spaces quoted")
             << QString() << QStringLiteral("my pics/a b.gif") << QStringLiteral("2")
             << QStringLiteral("my logo")
-            << QStringLiteral("<IMG SRC=my pics/a b.gif BORDER=2 ALT=my logo>");
+            << QStringLiteral("<IMG SRC=\"my pics/a b.gif\" BORDER=2 ALT=\"my logo\">");
         QTest::newRow("several lines selected")
             << QStringLiteral("one\r\ntwo") << QStringLiteral("a.gif") << QString()
             << QStringLiteral("x") << QStringLiteral("one\r\ntwo<IMG SRC=a.gif BORDER=0 ALT=x>");
@@ -683,7 +683,7 @@ private slots:
             << false << QStringLiteral("a.cgi") << QStringLiteral("one\r\ntwo")
             << QStringLiteral("<FORM METHOD='GET' ACTION='a.cgi'>one\r\ntwo");
         QTest::newRow("quote in action") << false << QStringLiteral("it's.cgi") << QString()
-                                         << QStringLiteral("<FORM METHOD='GET' ACTION='it's.cgi'>");
+                                         << QStringLiteral("<FORM METHOD='GET' ACTION='it&#39;s.cgi'>");
     }
 
     void formAreaWritesStartTag()

@@ -103,7 +103,7 @@ private slots:
         QTest::newRow("typed target and quote in URL")
             << QStringLiteral("http://x/it's.htm") << QStringLiteral("main")
             << QStringLiteral("top")
-            << QStringLiteral("<A HREF='http://x/it's.htm' TARGET='main'>top</A>");
+            << QStringLiteral("<A HREF='http://x/it&#39;s.htm' TARGET='main'>top</A>");
         QTest::newRow("empty fields") << QStringLiteral("") << QStringLiteral("") << QString()
                                       << QStringLiteral("<A HREF='' TARGET=''></A>");
         QTest::newRow("several lines")

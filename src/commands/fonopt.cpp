@@ -1,6 +1,7 @@
 #include "commands/fonopt.h"
 
 #include "commands/font_element.h"
+#include "editor/numeric_text.h"
 #include "toolkit/colour_list.h"
 #include "toolkit/twips.h"
 
@@ -31,7 +32,7 @@ FonOpt::~FonOpt() = default;
 
 void FonOpt::Command1_Click()
 {
-    emit fragmentChosen(fontElement(ui->FSize->text(), ui->Text1->text(),
+    emit fragmentChosen(fontElement(numericText(ui->FSize->text()), ui->Text1->text(),
                                     ui->TextCol->currentText(), m_selection()));
     accept();
 }

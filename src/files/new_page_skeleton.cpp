@@ -1,5 +1,7 @@
 #include "files/new_page_skeleton.h"
 
+#include "editor/attribute_value.h"
+
 namespace mh
 {
 
@@ -9,11 +11,13 @@ QString newPageSkeleton(const NewPageFields& fields)
     return QStringLiteral("<HTML>") + crLf + QStringLiteral("<HEAD>") + crLf +
            QStringLiteral("<META NAME=GENERATOR VALUE=MARKHOLLOW5>") + crLf +
            QStringLiteral("<TITLE>") + fields.title + QStringLiteral("</TITLE>") + crLf +
-           QStringLiteral("</HEAD>") + crLf + QStringLiteral("<BODY text='") + fields.textColour +
-           QStringLiteral("' LINK='") + fields.linkColour + QStringLiteral("' VISITED='") +
-           fields.visitedColour + QStringLiteral("' BGCOLOR='") + fields.backColour +
-           QStringLiteral("' BACKGROUND='") + fields.background + QStringLiteral("'>") + crLf +
-           crLf + QStringLiteral("</BODY>") + crLf + QStringLiteral("</HTML>");
+           QStringLiteral("</HEAD>") + crLf + QStringLiteral("<BODY text='") +
+           singleQuotedValue(fields.textColour) + QStringLiteral("' LINK='") +
+           singleQuotedValue(fields.linkColour) + QStringLiteral("' VISITED='") +
+           singleQuotedValue(fields.visitedColour) + QStringLiteral("' BGCOLOR='") +
+           singleQuotedValue(fields.backColour) + QStringLiteral("' BACKGROUND='") +
+           singleQuotedValue(fields.background) + QStringLiteral("'>") + crLf + crLf +
+           QStringLiteral("</BODY>") + crLf + QStringLiteral("</HTML>");
 }
 
 } // namespace mh

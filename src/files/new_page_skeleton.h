@@ -5,7 +5,8 @@
 namespace mh
 {
 
-// What the new-page dialog collects; every value goes into the page as typed.
+// What the new-page dialog collects. The title goes into the page as typed;
+// the BODY values stand in single quotes, each "'" in them written &#39;.
 struct NewPageFields {
     QString title;
     QString backColour;

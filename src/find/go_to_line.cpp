@@ -2,6 +2,7 @@
 
 #include "editor/continuations.h"
 #include "editor/free_space.h"
+#include "editor/numeric_text.h"
 #include "toolkit/forms.h"
 
 #include "ui_go_to_line.h"
@@ -27,7 +28,7 @@ GoToLine::~GoToLine() = default;
 void GoToLine::cmdOK_Click()
 {
     bool ok = false;
-    const int line = ui->txtLine->text().trimmed().toInt(&ok);
+    const int line = numericText(ui->txtLine->text()).trimmed().toInt(&ok);
     if (!ok || line < 1 || line > m_lineCount) {
         ui->lblLineRange->setText(
             QStringLiteral("1 から %1 までの数を入れてください").arg(m_lineCount));

@@ -1,5 +1,6 @@
 #include "insert/bgmfrm.h"
 
+#include "editor/numeric_text.h"
 #include "insert/fragments.h"
 #include "ui_bgmfrm.h"
 
@@ -21,8 +22,8 @@ BGMFRM::~BGMFRM() = default;
 
 void BGMFRM::Command1_Click()
 {
-    emit fragmentChosen(
-        fragments::backgroundSound(m_selection(), ui->Text1->text(), ui->Text2->text()));
+    emit fragmentChosen(fragments::backgroundSound(m_selection(), ui->Text1->text(),
+                                                   numericText(ui->Text2->text())));
     accept();
 }
 

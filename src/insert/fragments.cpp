@@ -1,5 +1,7 @@
 #include "insert/fragments.h"
 
+#include "editor/attribute_value.h"
+
 #include <array>
 
 namespace mh::fragments
@@ -50,26 +52,27 @@ QString directInsertionText(Command command, const QString& selection)
 
 QString hyperlink(const QString& url, const QString& target, const QString& selection)
 {
-    return QStringLiteral("<A HREF='") + url + QStringLiteral("' TARGET='") + target +
-           QStringLiteral("'>") + selection + QStringLiteral("</A>");
+    return QStringLiteral("<A HREF='") + singleQuotedValue(url) + QStringLiteral("' TARGET='") +
+           singleQuotedValue(target) + QStringLiteral("'>") + selection + QStringLiteral("</A>");
 }
 
 QString anchor(const QString& name, const QString& selection)
 {
-    return QStringLiteral("<A NAME=") + name + QStringLiteral(">") + selection;
+    return QStringLiteral("<A NAME=") + attributeValue(name) + QStringLiteral(">") + selection;
 }
 
 QString image(const QString& selection, const QString& path, const QString& border,
               const QString& alt)
 {
-    return selection + QStringLiteral("<IMG SRC=") + path + QStringLiteral(" BORDER=") + border +
-           QStringLiteral(" ALT=") + alt + QStringLiteral(">");
+    return selection + QStringLiteral("<IMG SRC=") + attributeValue(path) +
+           QStringLiteral(" BORDER=") + attributeValue(border) + QStringLiteral(" ALT=") +
+           attributeValue(alt) + QStringLiteral(">");
 }
 
 QString backgroundSound(const QString& selection, const QString& src, const QString& loop)
 {
-    return selection + QStringLiteral("<BGSOUND SRC='") + src + QStringLiteral("' LOOP='") + loop +
-           QStringLiteral("'>");
+    return selection + QStringLiteral("<BGSOUND SRC='") + singleQuotedValue(src) +
+           QStringLiteral("' LOOP='") + singleQuotedValue(loop) + QStringLiteral("'>");
 }
 
 bool hasBackgroundSound(QStringView text)
@@ -99,14 +102,14 @@ QString alertScriptBody(bool runsByItself, const QString& functionName, const QS
 QString formArea(bool get, const QString& action, const QString& selection)
 {
     const QString method = get ? QStringLiteral("GET") : QStringLiteral("POST");
-    return QStringLiteral("<FORM METHOD='") + method + QStringLiteral("' ACTION='") + action +
-           QStringLiteral("'>") + selection;
+    return QStringLiteral("<FORM METHOD='") + method + QStringLiteral("' ACTION='") +
+           singleQuotedValue(action) + QStringLiteral("'>") + selection;
 }
 
 QString inlineFrame(const QString& src, const QString& name)
 {
-    return QStringLiteral("<IFRAME SRC='") + src + QStringLiteral("' NAME='") + name +
-           QStringLiteral("'>");
+    return QStringLiteral("<IFRAME SRC='") + singleQuotedValue(src) + QStringLiteral("' NAME='") +
+           singleQuotedValue(name) + QStringLiteral("'>");
 }
 
 QString frameset(bool rows, const QString& firstSrc, const QString& secondSrc)
@@ -114,8 +117,9 @@ QString frameset(bool rows, const QString& firstSrc, const QString& secondSrc)
     const QString split = rows ? QStringLiteral("ROWS") : QStringLiteral("COLS");
     return QStringLiteral("<HTML><HEAD><TITLE></TITLE></HEAD><FRAMESET SCROLLING=AUTO ") + split +
            QStringLiteral("='*,*'>") + kCrLf + QStringLiteral("<FRAME SCROLLING=AUTO SRC='") +
-           firstSrc + QStringLiteral("'>") + kCrLf + QStringLiteral("<FRAME SRC='") + secondSrc +
-           QStringLiteral("'>") + kCrLf +
+           singleQuotedValue(firstSrc) + QStringLiteral("'>") + kCrLf +
+           QStringLiteral("<FRAME SRC='") + singleQuotedValue(secondSrc) + QStringLiteral("'>") +
+           kCrLf +
            QStringLiteral("<NOFRAMES><BODY>フレームに対応したブラウザでご覧ください。</BODY></"
                           "NOFRAMES></FRAMESET></HTML>");
 }

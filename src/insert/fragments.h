@@ -7,8 +7,10 @@
 
 // The HTML fragments that the insertion commands and dialogs write. Each
 // builder takes the selection and the dialog's field texts as they stand and
-// returns the text to put back; nothing is trimmed, quoted or escaped, since
-// the user's own text goes into the user's own page as typed.
+// returns the text to put back. The user's text goes into the page as typed,
+// with one exception: an attribute value is quoted or escaped just enough that
+// it cannot break out of its attribute (see editor/attribute_value.h). Text
+// that becomes element content, such as the selection, is never touched.
 namespace mh::fragments
 {
 
@@ -26,13 +28,13 @@ const DirectInsertion* directInsertion(Command command);
 // for any other command.
 QString directInsertionText(Command command, const QString& selection);
 
-// <A HREF='url' TARGET='target'>selection</A>
+// <A HREF='url' TARGET='target'>selection</A>, each "'" in a value as &#39;
 QString hyperlink(const QString& url, const QString& target, const QString& selection);
 
-// <A NAME=name>selection (no end tag; the name stands unquoted)
+// <A NAME=name>selection (no end tag; the name unquoted when it can be)
 QString anchor(const QString& name, const QString& selection);
 
-// selection<IMG SRC=path BORDER=border ALT=alt>
+// selection<IMG SRC=path BORDER=border ALT=alt>, a value quoted when it must be
 QString image(const QString& selection, const QString& path, const QString& border,
               const QString& alt);
 

@@ -1,6 +1,7 @@
 #include "insert/imagefrm.h"
 
 #include "editor/free_space.h"
+#include "editor/numeric_text.h"
 #include "insert/drawn_lines.h"
 #include "insert/fragments.h"
 #include "toolkit/system_colors.h"
@@ -63,8 +64,8 @@ void Imagefrm::paintEvent(QPaintEvent* event)
 
 void Imagefrm::Command1_Click()
 {
-    emit fragmentChosen(fragments::image(m_selection(), ui->Pat->text(), ui->BorderSize->text(),
-                                         ui->Text1->text()));
+    emit fragmentChosen(fragments::image(m_selection(), ui->Pat->text(),
+                                         numericText(ui->BorderSize->text()), ui->Text1->text()));
     accept();
 }
 
