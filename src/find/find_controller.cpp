@@ -8,7 +8,10 @@
 #include "find/page_snapshot.h"
 #include "find/visible_matches.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QtConcurrent>
 
@@ -33,6 +36,8 @@ const QString kWrappedToTop = QStringLiteral("ページの先頭に戻りまし�
 const QString kWrappedToBottom = QStringLiteral("ページの末尾に戻りました");
 const QString kCancelled = QStringLiteral("置換を取り消しました");
 const QString kSelectFirst = QStringLiteral("範囲を選択してください");
+const QString kGaveUp = QStringLiteral("パターンが複雑すぎて検索を終えられませんでした");
+const QString kSearching = QStringLiteral("検索しています…");
 
 // Text taken from the search's copy with the marks of cut long lines left
 // out: the editing area cuts the lines again as the text goes in.
@@ -66,8 +71,11 @@ FindController::FindController(FreeSpace* page, FindBar* bar)
     connect(page, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (m_selecting)
             return;
-        // The next incremental search starts where the user put the caret.
+        // The next incremental search starts where the user put the caret,
+        // and a find still under way no longer moves it.
         m_origin = m_page->textCursor().selectionStart();
+        ++m_findGeneration;
+        m_pendingFind.reset();
         showCount();
     });
     connect(&m_search, &QFutureWatcher<SearchReport>::resultReadyAt, this,
@@ -75,6 +83,7 @@ FindController::FindController(FreeSpace* page, FindBar* bar)
     m_recount.setSingleShot(true);
     m_recount.setInterval(kRecountDelayMs);
     connect(&m_recount, &QTimer::timeout, this, [this] { startSearch(false); });
+    connect(&m_find, &QFutureWatcher<void>::finished, this, &FindController::findFinished);
     connect(&m_replace, &QFutureWatcher<void>::finished, this, &FindController::replaceAllFinished);
     m_replaceProgress.setInterval(100);
     connect(&m_replaceProgress, &QTimer::timeout, this, &FindController::showReplaceProgress);
@@ -82,9 +91,12 @@ FindController::FindController(FreeSpace* page, FindBar* bar)
 
 FindController::~FindController()
 {
+    if (m_replacing)
+        qApp->removeEventFilter(this);
     m_search.future().cancel();
     m_replace.future().cancel();
     m_search.waitForFinished();
+    m_find.waitForFinished();
     m_replace.waitForFinished();
 }
 
@@ -111,11 +123,16 @@ bool FindController::holdsCopy() const
 
 void FindController::waitForSearch()
 {
-    m_copier->finishNow();
-    m_search.waitForFinished();
-    m_replace.waitForFinished();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    // A finished copy or find may start the next piece of work.
+    do {
+        m_copier->finishNow();
+        m_search.waitForFinished();
+        m_find.waitForFinished();
+        m_replace.waitForFinished();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    } while (m_copier->isRunning() || !m_search.future().isFinished() ||
+             !m_find.future().isFinished() || !m_replace.future().isFinished());
 }
 
 Matcher FindController::currentMatcher()
@@ -133,28 +150,11 @@ TextRange FindController::scope() const
     return {0, m_page->document()->characterCount() - 1};
 }
 
-std::shared_ptr<const FoldedText> FindController::unfoldedPage()
-{
-    if (!m_snapshot) {
-        m_copier->cancel();
-        m_snapshot =
-            std::make_shared<const FoldedText>(searchablePage(*m_page->document()), FoldOptions{});
-    }
-    return m_snapshot;
-}
-
-std::shared_ptr<const FoldedText> FindController::foldedPage()
-{
-    const FoldOptions fold = m_bar->options().fold;
-    const auto page = unfoldedPage();
-    if (!(page->options() == fold))
-        m_snapshot = std::make_shared<const FoldedText>(page->original(), fold);
-    return m_snapshot;
-}
-
 void FindController::searchChanged()
 {
     ++m_generation;
+    ++m_findGeneration;
+    m_pendingFind.reset();
     m_search.future().cancel();
     m_countKnown = false;
     m_marks->clear();
@@ -208,6 +208,25 @@ std::optional<TextRange> FindController::nearbyMatch(const Matcher& matcher, qsi
                      from + window.toOriginal(m.capturedEnd())};
 }
 
+std::optional<FoundMatch> FindController::findInShortScope(const Matcher& matcher, qsizetype at,
+                                                           bool forward) const
+{
+    const QTextDocument* doc = m_page->document();
+    const TextRange range = scope();
+    // A little context on either side for the word and line rules.
+    const int from = int(
+        qMax<qsizetype>(doc->findBlock(int(range.start)).position(), range.start - kNearbyContext));
+    const int end = int(qMin<qsizetype>(doc->characterCount() - 1, range.end + kNearbyContext));
+    const FoldedText window(searchableRange(*doc, from, end), matcher.options().fold);
+    const TextRange inWindow{range.start - from, range.end - from};
+    std::optional<FoundMatch> found = forward
+                                          ? mh::findNext(window, matcher, at - from, inWindow)
+                                          : mh::findPrevious(window, matcher, at - from, inWindow);
+    if (found && !found->gaveUp)
+        found->range = {found->range.start + from, found->range.end + from};
+    return found;
+}
+
 void FindController::optionsChanged()
 {
     saveFindOptions(m_bar->options());
@@ -236,7 +255,13 @@ void FindController::pageChanged()
     // Whatever was known of the old text no longer holds.
     m_snapshot.reset();
     m_copier->cancel();
-    if (!m_bar->isVisible() || m_replacing)
+    ++m_findGeneration;
+    m_pendingFind.reset();
+    if (m_replacing) {
+        cancelReplace();
+        return;
+    }
+    if (!m_bar->isVisible())
         return;
     ++m_generation;
     dropSearch();
@@ -296,6 +321,10 @@ void FindController::startSearch(bool withFirst)
 void FindController::pageCopied(std::shared_ptr<const FoldedText> page)
 {
     m_snapshot = std::move(page);
+    if (m_pendingReplace)
+        startReplace();
+    if (m_pendingFind)
+        startFind();
     if (m_searchWaits)
         startSearch(m_waitingWithFirst);
 }
@@ -308,7 +337,9 @@ void FindController::takeReport(int index)
     // The folded copy is kept for the next search.
     m_snapshot = report.page;
     if (!report.isCount) {
-        if (report.first) {
+        if (report.first && report.first->gaveUp) {
+            m_bar->showHint(kGaveUp);
+        } else if (report.first) {
             select(report.first->range);
             m_bar->showHint(report.first->wrapped ? kWrappedToTop : QString());
         } else {
@@ -318,7 +349,13 @@ void FindController::takeReport(int index)
     }
     m_count = report.count;
     m_countKnown = true;
-    m_marks->setLines(m_count.lines, m_count.lineCount);
+    if (m_count.gaveUp) {
+        // Some matches may be left out: no count, rather than a wrong one.
+        m_marks->clear();
+        m_bar->showHint(kGaveUp);
+    } else {
+        m_marks->setLines(m_count.lines, m_count.lineCount);
+    }
     showCount();
 }
 
@@ -336,7 +373,7 @@ void FindController::select(TextRange range)
 
 void FindController::showCount()
 {
-    if (!m_countKnown) {
+    if (!m_countKnown || m_count.gaveUp) {
         m_bar->showCount(QString());
         return;
     }
@@ -370,21 +407,70 @@ void FindController::find(bool forward)
     const Matcher matcher = currentMatcher();
     if (!matcher.isValid() || m_replacing)
         return;
+    ++m_findGeneration;
+    m_pendingFind.reset();
     const QTextCursor cursor = m_page->textCursor();
     const qsizetype at = forward ? cursor.selectionEnd() : cursor.selectionStart();
-    // Without a copy at hand, a match a short way off is found without one.
-    std::optional<FoundMatch> found;
-    if (!m_snapshot) {
-        if (const auto nearby = nearbyMatch(matcher, at, forward))
-            found = FoundMatch{*nearby, false};
+    // The window's thread reads a short stretch only: the whole scope when it
+    // is short, else the part near the caret.
+    const TextRange range = scope();
+    if (range.end - range.start <= kNearbyChars) {
+        showFound(findInShortScope(matcher, at, forward), forward);
+        return;
     }
-    if (!found) {
-        const std::shared_ptr<const FoldedText> page = foldedPage();
-        found = forward ? mh::findNext(*page, matcher, at, scope())
-                        : mh::findPrevious(*page, matcher, at, scope());
+    if (const auto nearby = nearbyMatch(matcher, at, forward)) {
+        showFound(FoundMatch{*nearby, false, false}, forward);
+        return;
     }
+    // The rest of the page off the thread, on the copy.
+    m_pendingFind = PendingFind{forward, at, matcher};
+    m_bar->showHint(kSearching);
+    if (m_snapshot)
+        startFind();
+    else if (!m_copier->isRunning())
+        m_copier->start();
+}
+
+void FindController::startFind()
+{
+    const PendingFind pending = *std::exchange(m_pendingFind, std::nullopt);
+    const std::shared_ptr<const FoldedText> page = m_snapshot;
+    const FoldOptions fold = pending.matcher.options().fold;
+    const TextRange range = scope();
+    auto slot = std::make_shared<FindReport>();
+    slot->generation = m_findGeneration;
+    slot->forward = pending.forward;
+    m_findResult = slot;
+    m_find.setFuture(QtConcurrent::run([page, fold, pending, range, slot] {
+        const auto folded = page->options() == fold
+                                ? page
+                                : std::make_shared<const FoldedText>(page->original(), fold);
+        slot->found = pending.forward
+                          ? mh::findNext(*folded, pending.matcher, pending.at, range)
+                          : mh::findPrevious(*folded, pending.matcher, pending.at, range);
+        slot->page = folded;
+    }));
+}
+
+void FindController::findFinished()
+{
+    if (!m_findResult)
+        return;
+    const FindReport report = std::move(*m_findResult);
+    m_findResult.reset();
+    if (report.generation != m_findGeneration)
+        return;
+    // The folded copy is kept for the next search while the bar is open.
+    m_snapshot = report.page;
+    showFound(report.found, report.forward);
+}
+
+void FindController::showFound(const std::optional<FoundMatch>& found, bool forward)
+{
     if (!found) {
         m_bar->showHint(kNotFound);
+    } else if (found->gaveUp) {
+        m_bar->showHint(kGaveUp);
     } else {
         m_origin = found->range.start;
         select(found->range);
@@ -408,8 +494,14 @@ void FindController::replaceOne()
     if (cursor.hasSelection()) {
         const ReplacementTemplate replacement(m_bar->replacementText(),
                                               m_bar->options().regularExpression);
-        const std::optional<QString> text = replacementAt(
-            *foldedPage(), matcher, replacement, {cursor.selectionStart(), cursor.selectionEnd()});
+        // The selection with a little context, as the word and line rules need.
+        const QTextDocument* doc = m_page->document();
+        const int from = qMax(0, cursor.selectionStart() - kNearbyContext);
+        const int end = qMin(doc->characterCount() - 1, cursor.selectionEnd() + kNearbyContext);
+        const FoldedText window(searchableRange(*doc, from, end), matcher.options().fold);
+        const std::optional<QString> text =
+            replacementAt(window, matcher, replacement,
+                          {cursor.selectionStart() - from, cursor.selectionEnd() - from});
         if (text) {
             cursor.beginEditBlock();
             insertPageText(cursor, withoutMarks(*text));
@@ -425,34 +517,84 @@ void FindController::replaceAll()
     const Matcher matcher = currentMatcher();
     if (matcher.isEmpty() || !matcher.isValid() || m_replacing)
         return;
-    const std::shared_ptr<const FoldedText> page = unfoldedPage();
-    const FoldOptions fold = m_bar->options().fold;
-    const ReplacementTemplate replacement(m_bar->replacementText(),
-                                          m_bar->options().regularExpression);
-    const TextRange range = scope();
-    auto percent = std::make_shared<std::atomic<int>>(0);
-    m_replacePercent = percent;
+    m_pendingReplace = PendingReplace{
+        matcher, ReplacementTemplate(m_bar->replacementText(), m_bar->options().regularExpression),
+        scope(), m_bar->options().fold};
+    m_replacePercent = std::make_shared<std::atomic<int>>(0);
     m_replacing = true;
     m_replaceCancelled = false;
     m_replaceGeneration = m_generation;
     // The page waits for the result: an edit now would make it stale.
     m_page->setReadOnly(true);
+    qApp->installEventFilter(this);
     m_replaceClock.start();
     m_replaceProgress.start();
+    // A large page is copied a slice at a time first.
+    if (m_snapshot)
+        startReplace();
+    else if (!m_copier->isRunning())
+        m_copier->start();
+}
+
+void FindController::startReplace()
+{
+    const PendingReplace pending = *std::exchange(m_pendingReplace, std::nullopt);
+    const std::shared_ptr<const FoldedText> page = m_snapshot;
+    const auto percent = m_replacePercent;
     auto slot = std::make_shared<ReplaceAll>();
     m_replaceResult = slot;
-    m_replace.setFuture(QtConcurrent::run(
-        [page, fold, matcher, replacement, range, percent, slot](QPromise<void>& promise) {
-            const auto folded = page->options() == fold
-                                    ? page
-                                    : std::make_shared<const FoldedText>(page->original(), fold);
-            ReplaceAll result = replaceAllMatches(*folded, matcher, replacement, range,
-                                                  [&promise, &percent](double done) {
-                                                      percent->store(int(done * 100));
-                                                      return !promise.isCanceled();
-                                                  });
-            *slot = std::move(result);
-        }));
+    m_replace.setFuture(QtConcurrent::run([page, pending, percent, slot](QPromise<void>& promise) {
+        const auto folded =
+            page->options() == pending.fold
+                ? page
+                : std::make_shared<const FoldedText>(page->original(), pending.fold);
+        if (promise.isCanceled())
+            return;
+        ReplaceAll result = replaceAllMatches(*folded, pending.matcher, pending.replacement,
+                                              pending.range, [&promise, &percent](double done) {
+                                                  percent->store(int(done * 100));
+                                                  return !promise.isCanceled();
+                                              });
+        *slot = std::move(result);
+    }));
+}
+
+void FindController::cancelReplace()
+{
+    m_replaceCancelled = true;
+    m_replace.future().cancel();
+    if (m_pendingReplace) {
+        // Still waiting for the copy: nothing runs to report back.
+        m_pendingReplace.reset();
+        m_replaceResult.reset();
+        endReplace();
+        m_bar->showHint(kCancelled);
+    }
+}
+
+void FindController::endReplace()
+{
+    m_replaceProgress.stop();
+    m_page->setReadOnly(false);
+    m_replacing = false;
+    qApp->removeEventFilter(this);
+}
+
+bool FindController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_replacing &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == m_page->window()) {
+            // The override keeps a shortcut from taking the key; the press cancels.
+            if (event->type() == QEvent::KeyPress)
+                cancelReplace();
+            event->accept();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FindController::showReplaceProgress()
@@ -463,20 +605,22 @@ void FindController::showReplaceProgress()
 
 void FindController::replaceAllFinished()
 {
-    m_replaceProgress.stop();
-    m_page->setReadOnly(false);
-    m_replacing = false;
+    if (!m_replaceResult)
+        return;
+    endReplace();
     const ReplaceAll result = std::move(*m_replaceResult);
     m_replaceResult.reset();
-    if (m_replaceCancelled || m_replaceGeneration != m_generation) {
+    if (m_replaceCancelled || m_replaceGeneration != m_generation || result.cancelled) {
         m_bar->showHint(kCancelled);
         return;
     }
-    if (result.cancelled) {
-        m_bar->showHint(kCancelled);
+    if (result.gaveUp) {
+        m_bar->showHint(kGaveUp);
         return;
     }
     if (result.count > 0) {
+        // One edit block, with no event served in between: Escape comes too
+        // late once this has begun.
         QTextCursor cursor(m_page->document());
         cursor.beginEditBlock();
         cursor.setPosition(int(result.replaced.start));
@@ -492,8 +636,7 @@ void FindController::replaceAllFinished()
 void FindController::escape()
 {
     if (m_replacing) {
-        m_replaceCancelled = true;
-        m_replace.future().cancel();
+        cancelReplace();
         return;
     }
     close();
@@ -503,6 +646,8 @@ void FindController::dropSearch()
 {
     m_search.future().cancel();
     m_search.setFuture(QFuture<SearchReport>());
+    ++m_findGeneration;
+    m_pendingFind.reset();
 }
 
 void FindController::close()

@@ -30,13 +30,24 @@ struct SearchReport {
     MatchCount count;
 };
 
+// What F3 finds on the copy of the page off the window's thread, when the
+// match was not in the short stretch searched at once.
+struct FindReport {
+    int generation = 0;
+    std::shared_ptr<const FoldedText> page;
+    bool forward = true;
+    std::optional<FoundMatch> found;
+};
+
 // Find and replace on the editing area, driven by the find bar. It keeps a
 // copy of the page's text only while the bar is open (dropped on every edit
 // and on close), counts and searches as the user types on that copy off the
 // window's thread, highlights the matches in view and marks all of them
 // beside the scroll bar. After an edit the copy is made again a slice at a
-// time once typing pauses, and the count follows. Replace all runs off the thread too and changes
-// the page in one edit block: one undo step.
+// time once typing pauses, and the count follows. On the window's thread
+// only short stretches are searched; F3 beyond them, replace all and the
+// count run off the thread. Replace all changes the page in one edit block
+// (one undo step); Escape anywhere in the window cancels it.
 class FindController final : public QObject
 {
     Q_OBJECT
@@ -61,7 +72,25 @@ public:
     MatchMarks* marks() const { return m_marks; }
     VisibleMatches* visibleMatches() const { return m_visible; }
 
+protected:
+    // Takes Escape anywhere in the window while replace all runs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A find that goes on off the thread once the copy of the page is there.
+    struct PendingFind {
+        bool forward = true;
+        qsizetype at = 0;
+        Matcher matcher;
+    };
+    // Replace all waiting for the copy of the page.
+    struct PendingReplace {
+        Matcher matcher;
+        ReplacementTemplate replacement;
+        TextRange range;
+        FoldOptions fold;
+    };
+
     void searchChanged();
     void optionsChanged();
     void inSelectionToggled(bool on);
@@ -72,12 +101,22 @@ private:
     // the window's thread in that stretch alone, so it shows before the copy
     // of a large page is ready.
     std::optional<TextRange> nearbyMatch(const Matcher& matcher, qsizetype at, bool forward) const;
+    // The whole of a short scope searched at once, wrap included.
+    std::optional<FoundMatch> findInShortScope(const Matcher& matcher, qsizetype at,
+                                               bool forward) const;
     void takeReport(int index);
     void find(bool forward);
+    void startFind();
+    void findFinished();
+    void showFound(const std::optional<FoundMatch>& found, bool forward);
     void select(TextRange range);
     void showCount();
     void replaceOne();
     void replaceAll();
+    void startReplace();
+    void cancelReplace();
+    // The page editable again and Escape back to the bar.
+    void endReplace();
     void replaceAllFinished();
     void showReplaceProgress();
     void escape();
@@ -88,9 +127,6 @@ private:
 
     Matcher currentMatcher();
     TextRange scope() const;
-    // The copy of the page, folded as the options say (taken when missing).
-    std::shared_ptr<const FoldedText> foldedPage();
-    std::shared_ptr<const FoldedText> unfoldedPage();
 
     FreeSpace* m_page;
     FindBar* m_bar;
@@ -111,9 +147,17 @@ private:
     QFutureWatcher<SearchReport> m_search;
     QTimer m_recount;
 
+    // F3 off the thread: the result arrives in its own slot, so the future
+    // does not keep the copy of the page.
+    std::optional<PendingFind> m_pendingFind;
+    int m_findGeneration = 0;
+    QFutureWatcher<void> m_find;
+    std::shared_ptr<FindReport> m_findResult;
+
     // Replace all's result arrives in its own slot, so the future does not
     // keep the new text once it is in the page.
     QFutureWatcher<void> m_replace;
+    std::optional<PendingReplace> m_pendingReplace;
     std::shared_ptr<ReplaceAll> m_replaceResult;
     bool m_replacing = false;
     bool m_replaceCancelled = false;

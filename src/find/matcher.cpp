@@ -68,6 +68,9 @@ QString foldedExpression(const QString& pattern, FoldOptions fold)
     }
     return out;
 }
+
+// Makes the engine skip empty matches at every start position.
+const QString kNotEmpty = QStringLiteral("(*NOTEMPTY)");
 } // namespace
 
 Matcher::Matcher(const QString& searchText, const FindOptions& options) : m_options(options)
@@ -80,13 +83,16 @@ Matcher::Matcher(const QString& searchText, const FindOptions& options) : m_opti
     QRegularExpression::PatternOptions flags = QRegularExpression::MultilineOption;
     if (!options.caseSensitive)
         flags |= QRegularExpression::CaseInsensitiveOption;
-    if (options.regularExpression)
+    if (options.regularExpression) {
         flags |= QRegularExpression::UseUnicodePropertiesOption;
+        pattern.prepend(kNotEmpty);
+    }
     m_expression = QRegularExpression(pattern, flags);
     if (!m_empty && !m_expression.isValid()) {
-        m_error = QStringLiteral("%1 (%2 文字目)")
-                      .arg(m_expression.errorString())
-                      .arg(m_expression.patternErrorOffset() + 1);
+        const qsizetype offset =
+            qMax<qsizetype>(0, m_expression.patternErrorOffset() -
+                                   (options.regularExpression ? kNotEmpty.size() : 0));
+        m_error = QStringLiteral("%1 (%2 文字目)").arg(m_expression.errorString()).arg(offset + 1);
     }
 }
 
@@ -101,6 +107,8 @@ QRegularExpressionMatch Matcher::next(const FoldedText& page, qsizetype from, qs
         QRegularExpressionMatch match =
             m_expression.match(text, from, QRegularExpression::NormalMatch,
                                QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (gaveUp(match))
+            return match;
         if (!match.hasMatch() || match.capturedEnd() > limit)
             return {};
         const qsizetype start = match.capturedStart();
@@ -121,9 +129,12 @@ QRegularExpressionMatch Matcher::previous(const FoldedText& page, qsizetype floo
     qsizetype window = 4096;
     for (qsizetype from = qMax(floor, before - window);; from = qMax(floor, before - window)) {
         QRegularExpressionMatch last;
-        for (QRegularExpressionMatch m = next(page, from, limit);
-             m.hasMatch() && m.capturedStart() < before; m = next(page, m.capturedEnd(), limit))
+        QRegularExpressionMatch m = next(page, from, limit);
+        for (; m.hasMatch() && m.capturedStart() < before; m = next(page, m.capturedEnd(), limit))
             last = m;
+        // What was found before the engine gave up need not be the last match.
+        if (gaveUp(m))
+            return m;
         if (last.hasMatch() || from == floor)
             return last;
         window *= 2;

@@ -24,7 +24,10 @@ struct TextRange {
 // expression, with the options' case and word rules. A line break of the
 // search text (typed as \n in a regular expression, or pasted) matches the
 // page's line break, which the searched text holds as one '\n'. Matches of
-// no length are never found.
+// no length are never found: the engine itself skips them, so a pattern that
+// only matches empty strings costs one pass, not one call per character.
+// When the engine gives up (too much backtracking), a search returns an
+// invalid match (gaveUp) instead of no match.
 class Matcher
 {
 public:
@@ -38,7 +41,8 @@ public:
     const FindOptions& options() const { return m_options; }
 
     // The first match in the folded page that starts at or after from and
-    // ends at or before limit (folded positions); no match when there is none.
+    // ends at or before limit (folded positions); no match when there is none,
+    // an invalid one when the engine gave up.
     QRegularExpressionMatch next(const FoldedText& page, qsizetype from, qsizetype limit) const;
     // The last match that starts at or after floor and before `before`,
     // ending at or before limit.
@@ -50,6 +54,9 @@ public:
     // letters and digits) on either side. Hiragana and katakana are classes
     // of their own, so a katakana word followed by a particle is a word.
     static bool isWord(QStringView text, qsizetype start, qsizetype end);
+
+    // Whether a search could not finish: the engine hit its backtracking limit.
+    static bool gaveUp(const QRegularExpressionMatch& match) { return !match.isValid(); }
 
 private:
     QRegularExpression m_expression;

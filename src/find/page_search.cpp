@@ -17,6 +17,13 @@ TextRange foldedScope(const FoldedText& page, TextRange scope)
     return {page.toFolded(scope.start), page.toFolded(scope.end)};
 }
 
+FoundMatch gaveUp()
+{
+    FoundMatch found;
+    found.gaveUp = true;
+    return found;
+}
+
 QString expandAt(const FoldedText& page, const ReplacementTemplate& replacement,
                  const QRegularExpressionMatch& match)
 {
@@ -37,7 +44,10 @@ std::optional<FoundMatch> findNext(const FoldedText& page, const Matcher& matche
     QRegularExpressionMatch match = matcher.next(page, start, folded.end);
     if (match.hasMatch())
         return FoundMatch{originalRange(page, match), false};
-    match = matcher.next(page, folded.start, folded.end);
+    if (!Matcher::gaveUp(match))
+        match = matcher.next(page, folded.start, folded.end);
+    if (Matcher::gaveUp(match))
+        return gaveUp();
     if (match.hasMatch())
         return FoundMatch{originalRange(page, match), true};
     return std::nullopt;
@@ -51,7 +61,10 @@ std::optional<FoundMatch> findPrevious(const FoldedText& page, const Matcher& ma
     QRegularExpressionMatch match = matcher.previous(page, folded.start, end, folded.end);
     if (match.hasMatch())
         return FoundMatch{originalRange(page, match), false};
-    match = matcher.previous(page, folded.start, folded.end, folded.end);
+    if (!Matcher::gaveUp(match))
+        match = matcher.previous(page, folded.start, folded.end, folded.end);
+    if (Matcher::gaveUp(match))
+        return gaveUp();
     if (match.hasMatch())
         return FoundMatch{originalRange(page, match), true};
     return std::nullopt;
@@ -67,8 +80,8 @@ MatchCount countMatches(const FoldedText& page, const Matcher& matcher, TextRang
     qsizetype counted = 0; // line breaks are counted up to here
     int line = 0;
     qsizetype from = folded.start;
-    for (QRegularExpressionMatch m = matcher.next(page, from, folded.end); m.hasMatch();
-         m = matcher.next(page, from, folded.end)) {
+    QRegularExpressionMatch m = matcher.next(page, from, folded.end);
+    for (; m.hasMatch(); m = matcher.next(page, from, folded.end)) {
         const qsizetype start = m.capturedStart();
         line += int(std::count(chars + counted, chars + start, u'\n'));
         counted = start;
@@ -80,6 +93,7 @@ MatchCount countMatches(const FoldedText& page, const Matcher& matcher, TextRang
     }
     count.lineCount = line + 1 + int(std::count(chars + counted, chars + text.size(), u'\n'));
     count.complete = true;
+    count.gaveUp = Matcher::gaveUp(m);
     return count;
 }
 
@@ -94,8 +108,8 @@ ReplaceAll replaceAllMatches(const FoldedText& page, const Matcher& matcher,
     // Without captures every match takes the same text.
     const QString fixed = replacement.usesCaptures() ? QString() : replacement.expand({});
     qsizetype copied = -1; // original position up to which the result holds the page
-    for (QRegularExpressionMatch m = matcher.next(page, folded.start, folded.end); m.hasMatch();
-         m = matcher.next(page, m.capturedEnd(), folded.end)) {
+    QRegularExpressionMatch m = matcher.next(page, folded.start, folded.end);
+    for (; m.hasMatch(); m = matcher.next(page, m.capturedEnd(), folded.end)) {
         const TextRange range = originalRange(page, m);
         if (copied < 0) {
             result.replaced.start = range.start;
@@ -107,9 +121,11 @@ ReplaceAll replaceAllMatches(const FoldedText& page, const Matcher& matcher,
         ++result.count;
         if (result.count % 1024 == 0 && keepGoing &&
             !keepGoing((m.capturedEnd() - folded.start) / span)) {
-            return ReplaceAll{{}, {}, 0, true};
+            return ReplaceAll{{}, {}, 0, true, false};
         }
     }
+    if (Matcher::gaveUp(m))
+        return ReplaceAll{{}, {}, 0, false, true};
     result.replaced.end = qMax<qsizetype>(copied, result.replaced.start);
     return result;
 }

@@ -19,9 +19,13 @@ namespace mh
 struct FoundMatch {
     TextRange range;
     bool wrapped = false; // found only after going round the end (or start)
+    // The engine gave up before it found a match or the end: nothing was
+    // found, and the range is empty.
+    bool gaveUp = false;
 };
 
-// The next match at or after from, else the first from the scope's start.
+// The next match at or after from, else the first from the scope's start;
+// nullopt when the scope holds none.
 std::optional<FoundMatch> findNext(const FoldedText& page, const Matcher& matcher, qsizetype from,
                                    TextRange scope);
 // The last match before `before`, else the last one of the scope.
@@ -34,6 +38,7 @@ struct MatchCount {
     std::vector<int> lines;
     int lineCount = 1;
     bool complete = false; // false when cancelled
+    bool gaveUp = false;   // the engine gave up: the matches found are not all
 };
 MatchCount countMatches(const FoldedText& page, const Matcher& matcher, TextRange scope,
                         const std::function<bool()>& cancelled);
@@ -41,19 +46,20 @@ MatchCount countMatches(const FoldedText& page, const Matcher& matcher, TextRang
 // Replace all: the stretch from the first match's start to the last match's
 // end and the text that takes its place. keepGoing is asked now and then with
 // how far the search has come (0 to 1); false stops it, and nothing is to be
-// changed.
+// changed. Nothing is to be changed either when the engine gave up.
 struct ReplaceAll {
     TextRange replaced;
     QString text;
     qsizetype count = 0;
     bool cancelled = false;
+    bool gaveUp = false;
 };
 ReplaceAll replaceAllMatches(const FoldedText& page, const Matcher& matcher,
                              const ReplacementTemplate& replacement, TextRange scope,
                              const std::function<bool(double)>& keepGoing);
 
 // The replacement of one match when range is exactly a match; nullopt when
-// it is not.
+// it is not (or the engine gave up).
 std::optional<QString> replacementAt(const FoldedText& page, const Matcher& matcher,
                                      const ReplacementTemplate& replacement, TextRange range);
 
