@@ -1,6 +1,7 @@
 // A child editor is fed edits and killed (SIGKILL) at random moments; what a
 // later start recovers must be the page as it stood at some moment no more
 // than a second before the kill.
+#include "app/page_recovery.h"
 #include "editor/free_space.h"
 #include "files/document_codec.h"
 #include "recovery/orphans.h"
@@ -102,9 +103,13 @@ void tst_recovery_kill::killedAtRandom()
     // The edit after the last one reported may have been made.
     const std::size_t mayHave = madeAt.size();
 
-    mh::recovery::Orphans orphans =
-        mh::recovery::Orphans::find(home.filePath(QStringLiteral("state/markhollow/recovery")));
+    mh::recovery::Orphans orphans = mh::recovery::Orphans::find(
+        home.filePath(QStringLiteral("state/markhollow/recovery")), QString(),
+        [](const mh::recovery::JournalHeader& header) {
+            return mh::pageTextOfFile(header.path, header.fileHash, header.fileSize);
+        });
     QVERIFY(orphans.keptAside().isEmpty());
+    QVERIFY(orphans.fileChangedAside().isEmpty());
     if (orphans.isEmpty()) {
         // Nothing to recover is right only when nothing had to be.
         QVERIFY2(

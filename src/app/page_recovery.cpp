@@ -49,6 +49,18 @@ std::optional<QString> fileText(const QString& path)
 }
 } // namespace
 
+std::optional<QString> pageTextOfFile(const QString& path, const QByteArray& hash, qint64 size)
+{
+    const FileContents contents = readWholeFile(path);
+    if (contents.failure || contents.bytes.size() != size ||
+        QCryptographicHash::hash(contents.bytes, QCryptographicHash::Sha256) != hash)
+        return std::nullopt;
+    const DecodedDocument decoded = decodeDocument(contents.bytes);
+    if (decoded.error)
+        return std::nullopt;
+    return FreeSpace::toRawText(decoded.text);
+}
+
 PageRecovery::PageRecovery(Document& document) : QObject(&document), m_document(document)
 {
     if (!toolkit::openSettings()->value(QStringLiteral("recovery/enabled"), true).toBool())
@@ -80,16 +92,8 @@ void PageRecovery::pageMatchesFile(const QString& path, const QByteArray& hash, 
     header.path = path;
     header.fileHash = hash;
     header.fileSize = size;
-    m_journal->startFromFile(header, [path, hash]() -> std::optional<QString> {
-        const FileContents contents = readWholeFile(path);
-        if (contents.failure ||
-            QCryptographicHash::hash(contents.bytes, QCryptographicHash::Sha256) != hash)
-            return std::nullopt;
-        const DecodedDocument decoded = decodeDocument(contents.bytes);
-        if (decoded.error)
-            return std::nullopt;
-        return FreeSpace::toRawText(decoded.text);
-    });
+    m_journal->startFromFile(header,
+                             [path, hash, size] { return pageTextOfFile(path, hash, size); });
     if (origin == DiskWatch::Origin::Read && !m_startPending) {
         // Asked once the opening is over, so the page and its status are shown.
         QTimer::singleShot(0, this, [this, path] { ask(path); });
@@ -135,7 +139,10 @@ bool PageRecovery::ask(const QString& onlyPath)
 {
     if (!m_journal)
         return false;
-    recovery::Orphans orphans = recovery::Orphans::find(journalFolder(), onlyPath);
+    recovery::Orphans orphans = recovery::Orphans::find(
+        journalFolder(), onlyPath, [](const recovery::JournalHeader& header) {
+            return pageTextOfFile(header.path, header.fileHash, header.fileSize);
+        });
     return askAbout(orphans);
 }
 
@@ -143,6 +150,9 @@ bool PageRecovery::askAbout(recovery::Orphans& orphans)
 {
     if (!orphans.keptAside().isEmpty())
         toolkit::MsgBox(recovery::keptAsideMessage(orphans.keptAside()), toolkit::Exclamation);
+    if (!orphans.fileChangedAside().isEmpty())
+        toolkit::MsgBox(recovery::fileChangedAsideMessage(orphans.fileChangedAside()),
+                        toolkit::Exclamation);
     if (orphans.isEmpty())
         return false;
     std::vector<recovery::PageSummary> summaries;

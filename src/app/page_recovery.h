@@ -2,8 +2,10 @@
 
 #include "files/disk_watch.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace mh
 {
@@ -16,6 +18,11 @@ class Journal;
 class Orphans;
 struct Orphan;
 } // namespace recovery
+
+// The page as the file at path holds it, in the document's own terms, or
+// nothing when its bytes are no longer those of that size and hash: what a
+// journal's changes apply to when the journal holds no base of its own.
+std::optional<QString> pageTextOfFile(const QString& path, const QByteArray& hash, qint64 size);
 
 // Joins the recovery journal to the page: a journal starts with every page
 // (the default page, a new page, a page read or written), goes when the page

@@ -141,7 +141,6 @@ void Journal::contentsChanged(int position, int removed, int added)
         QTimer::singleShot(0, this, &Journal::writeSnapshot);
         return;
     }
-    writeBase();
     // The change's counts may include the paragraph end the document always
     // keeps; the text taken stops before it.
     const int end = qMin(position + added, m_document->characterCount() - 1);
@@ -163,6 +162,10 @@ void Journal::contentsChanged(int position, int removed, int added)
     const QByteArray record = encodeChange(position, removed, inserted);
     m_recordBytes += record.size();
     m_worker->appendRecords(record);
+    // The first change is recorded before the base, relative to the file on
+    // disk: the base of a large page takes long to read and write, and the
+    // change must not wait for it.
+    writeBase();
     compactIfLarge();
 }
 
@@ -173,10 +176,15 @@ void Journal::writeBase()
     BaseReader read = std::move(m_readBase);
     m_readBase = nullptr;
     const int generation = m_generation;
-    m_worker->post([this, read = std::move(read), generation](JournalFile& file) {
+    m_worker->prepareAside([this, read = std::move(read), generation,
+                            path = m_path]() -> JournalWorker::Task {
         if (const std::optional<QString> base = read()) {
-            file.append(encodeSnapshot(SnapshotKind::Base, *base), true);
-            return;
+            return
+                [record = encodeSnapshot(SnapshotKind::LateBase, *base), path](JournalFile& file) {
+                    // Not into a journal begun since.
+                    if (file.isOpen() && file.path() == path)
+                        file.append(record, true);
+                };
         }
         // The file changed since: the page itself is written instead.
         QMetaObject::invokeMethod(
@@ -188,6 +196,7 @@ void Journal::writeBase()
                 writeSnapshot();
             },
             Qt::QueuedConnection);
+        return {};
     });
 }
 

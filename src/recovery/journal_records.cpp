@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtEndian>
+#include <climits>
 #include <cstring>
 
 namespace mh::recovery
@@ -106,8 +107,17 @@ bool take(ParsedJournal& journal, const char* payload, qsizetype size)
     case kSnapshot: {
         if (bodySize < 1 || (bodySize - 1) % 2 != 0)
             return false;
+        const char kind = body[0];
+        if (kind == char(SnapshotKind::LateBase)) {
+            // The changes read so far apply to it: they stay.
+            if (!journal.base)
+                journal.base = readUtf16(body + 1, bodySize - 1);
+            return true;
+        }
+        if (kind != char(SnapshotKind::Base) && kind != char(SnapshotKind::Current))
+            return false;
         QString text = readUtf16(body + 1, bodySize - 1);
-        if (body[0] == char(SnapshotKind::Base)) {
+        if (kind == char(SnapshotKind::Base)) {
             journal.base = std::move(text);
             journal.current.reset();
         } else {
@@ -138,6 +148,68 @@ bool take(ParsedJournal& journal, const char* payload, qsizetype size)
     default:
         return false;
     }
+}
+
+// The header first, then the other records.
+bool use(ParsedJournal& journal, bool& headerSeen, const char* payload, qsizetype size)
+{
+    if (headerSeen)
+        return take(journal, payload, size);
+    if (payload[0] != kHeader)
+        return false;
+    std::optional<JournalHeader> header = headerFrom(QByteArray(payload + 1, size - 1));
+    if (!header)
+        return false;
+    journal.header = std::move(*header);
+    headerSeen = true;
+    return true;
+}
+
+// Whether a payload could be one we write, before its checksum is taken:
+// a known type whose fixed fields make sense.
+bool plausible(const char* payload, qsizetype size)
+{
+    switch (payload[0]) {
+    case kHeader:
+    case kFormat:
+        return size >= 3 && payload[1] == '{' && payload[size - 1] == '}';
+    case kSnapshot:
+        return size >= 2 && size % 2 == 0 &&
+               (payload[1] == char(SnapshotKind::Base) ||
+                payload[1] == char(SnapshotKind::Current) ||
+                payload[1] == char(SnapshotKind::LateBase));
+    case kChange: {
+        if (size < 17 || (size - 17) % 2 != 0)
+            return false;
+        const qint64 position = qFromLittleEndian<qint64>(payload + 1);
+        const qint64 removed = qFromLittleEndian<qint64>(payload + 9);
+        return position >= 0 && position <= INT_MAX && removed >= 0 && removed <= INT_MAX;
+    }
+    default:
+        return false;
+    }
+}
+
+// Where the first whole record after from begins, or -1. Checksums are
+// taken only of plausible records, and of no more bytes than budget holds in
+// all: past that, something whole is taken to follow, which keeps the journal.
+qsizetype nextWholeRecord(const QByteArray& bytes, qsizetype from, qint64& budget)
+{
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    for (qsizetype at = from; at + kFrame < size; ++at) {
+        const char* payload = data + at + kFrame;
+        if (*payload != kHeader && *payload != kSnapshot && *payload != kChange &&
+            *payload != kFormat)
+            continue;
+        const quint32 length = qFromLittleEndian<quint32>(data + at);
+        if (length == 0 || qsizetype(length) > size - at - kFrame || !plausible(payload, length))
+            continue;
+        budget -= length;
+        if (budget < 0 || crc32(payload, length) == qFromLittleEndian<quint32>(data + at + 4))
+            return at;
+    }
+    return -1;
 }
 } // namespace
 
@@ -192,37 +264,43 @@ ParsedJournal parseJournal(const QByteArray& bytes)
         journal.end = magic.startsWith(bytes) ? JournalEnd::Torn : JournalEnd::Damaged;
         return journal;
     }
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qint64 budget = 4 * qint64(size) + (1 << 20);
     qsizetype at = magic.size();
     bool headerSeen = false;
-    while (at < bytes.size()) {
-        const bool whole = bytes.size() - at >= kFrame;
-        const quint32 length = whole ? qFromLittleEndian<quint32>(bytes.constData() + at) : 0;
-        const qsizetype end = at + kFrame + qsizetype(length);
-        if (!whole || end > bytes.size()) {
+    while (at < size) {
+        // Bytes of payload there are room for after this frame.
+        const qsizetype room = size - at - kFrame;
+        if (room <= 0) {
             journal.end = JournalEnd::Torn;
             break;
         }
-        const char* payload = bytes.constData() + at + kFrame;
-        const bool sound = length > 0 && crc32(payload, length) ==
-                                             qFromLittleEndian<quint32>(bytes.constData() + at + 4);
-        bool used = false;
-        if (sound && !headerSeen) {
-            if (payload[0] == kHeader) {
-                if (std::optional<JournalHeader> header =
-                        headerFrom(QByteArray(payload + 1, length - 1))) {
-                    journal.header = *header;
-                    headerSeen = used = true;
-                }
-            }
-        } else if (sound) {
-            used = take(journal, payload, length);
-        }
+        // The length is checked against what remains before anything is read.
+        qsizetype length = qFromLittleEndian<quint32>(data + at);
+        const quint32 checksum = qFromLittleEndian<quint32>(data + at + 4);
+        const char* payload = data + at + kFrame;
+        const bool fits = length > 0 && length <= room;
+        bool used =
+            fits && crc32(payload, length) == checksum && use(journal, headerSeen, payload, length);
         if (!used) {
-            journal.end = end == bytes.size() ? JournalEnd::Torn : JournalEnd::Damaged;
-            break;
+            // A write cut short leaves nothing whole after it; damage does.
+            const qsizetype next = nextWholeRecord(bytes, at + 1, budget);
+            // Only the length may be wrong: the checksum holds over the bytes
+            // up to the next whole record, or to the end.
+            const qsizetype repaired = (next >= 0 ? next : size) - at - kFrame;
+            if (repaired > 0 && (!fits || repaired != length) &&
+                crc32(payload, repaired) == checksum &&
+                use(journal, headerSeen, payload, repaired)) {
+                length = repaired;
+                used = true;
+            } else {
+                journal.end = next >= 0 ? JournalEnd::Damaged : JournalEnd::Torn;
+                break;
+            }
         }
         ++journal.recordsRead;
-        at = end;
+        at += kFrame + length;
         journal.bytesRead = at;
     }
     if (journal.recordsRead == 0)

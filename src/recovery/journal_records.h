@@ -29,6 +29,10 @@ struct JournalHeader {
 enum class SnapshotKind : char {
     Base = 'B',    // the page as its file holds it, or as an untitled page began
     Current = 'N', // the page as it stood, differing from its file
+    // The page as its file holds it, written after changes that apply to it:
+    // it keeps the changes read before it (a large page's first key is
+    // recorded at once, relative to the file on disk, and the base follows).
+    LateBase = 'L',
 };
 
 // One change to the document: removed characters at position, then inserted
@@ -69,8 +73,20 @@ struct ParsedJournal {
     bool hasEdits() const { return current.has_value() || !changes.empty(); }
     // The text to start replaying from.
     const std::optional<QString>& start() const { return current ? current : base; }
+    // Changes with no text to apply them to: they apply to the file the
+    // header names, as long as it still holds the bytes the header describes.
+    bool needsFile() const
+    {
+        return readable && !start() && !changes.empty() && !header.path.isEmpty() &&
+               header.fileSize >= 0 && !header.fileHash.isEmpty();
+    }
 };
 
+// Reads what can be trusted: every record up to the first that is torn or
+// damaged. A record is only read once its length fits in what remains of the
+// bytes. A damaged record is told from a write cut short by looking for a
+// whole record after it; one whose length alone was damaged (its checksum
+// holds over the bytes up to the next whole record) is read after all.
 ParsedJournal parseJournal(const QByteArray& bytes);
 
 } // namespace mh::recovery

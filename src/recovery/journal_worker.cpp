@@ -7,12 +7,21 @@ namespace mh::recovery
 {
 
 JournalWorker::JournalWorker(ErrorSink onError)
-    : m_onError(std::move(onError)), m_thread([this] { run(); }), m_syncer([this] { runSyncs(); })
+    : m_onError(std::move(onError)), m_thread([this] { run(); }), m_syncer([this] { runSyncs(); }),
+      m_preparer([this] { runPreparations(); })
 {
 }
 
 JournalWorker::~JournalWorker()
 {
+    // What is being prepared is finished and posted first, so the file left
+    // behind holds it.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_preparerStopping = true;
+    }
+    m_prepareWake.notify_one();
+    m_preparer.join();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
@@ -30,6 +39,37 @@ void JournalWorker::post(Task task)
         m_tasks.push_back(std::move(task));
     }
     m_wake.notify_one();
+}
+
+void JournalWorker::prepareAside(Preparation prepare)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_preparations.push_back(std::move(prepare));
+    }
+    m_prepareWake.notify_one();
+}
+
+void JournalWorker::runPreparations()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_prepareWake.wait(lock, [this] { return m_preparerStopping || !m_preparations.empty(); });
+        if (m_preparations.empty())
+            return;
+        Preparation prepare = std::move(m_preparations.front());
+        m_preparations.pop_front();
+        m_preparing = true;
+        lock.unlock();
+        Task task = prepare();
+        lock.lock();
+        if (task)
+            m_tasks.push_back(std::move(task));
+        m_preparing = false;
+        m_wake.notify_one();
+        // A wait for idle that saw nothing else to do ends here.
+        m_idle.notify_all();
+    }
 }
 
 void JournalWorker::appendRecords(const QByteArray& records)
@@ -54,7 +94,10 @@ void JournalWorker::waitIdle()
     std::unique_lock<std::mutex> lock(m_mutex);
     m_flushAll = true;
     m_wake.notify_one();
-    m_idle.wait(lock, [this] { return m_tasks.empty() && m_records.isEmpty() && !m_busy; });
+    m_idle.wait(lock, [this] {
+        return m_preparations.empty() && !m_preparing && m_tasks.empty() && m_records.isEmpty() &&
+               !m_busy;
+    });
 }
 
 bool JournalWorker::recordsDue() const

@@ -30,13 +30,19 @@ public:
     JournalWorker& operator=(const JournalWorker&) = delete;
 
     void post(Task task);
+    // Runs prepare on a thread of its own, in the order handed over, and
+    // posts the task it returns (none when empty): a slow read, such as a
+    // large page's base, never holds back the records typed meanwhile.
+    using Preparation = std::function<Task()>;
+    void prepareAside(Preparation prepare);
     // Adds change records to what the next write takes. Records are written
     // at most once every kWritePeriodMs, and kIdleMs after the last one when
     // none follow; a task posted after them writes them first. The worker
     // keeps this time itself, so a GUI thread busy with a long edit does not
     // hold back what was typed before it.
     void appendRecords(const QByteArray& records);
-    // Returns once every task and record handed over so far is written.
+    // Returns once every preparation, task and record handed over so far is
+    // done and written.
     void waitIdle();
 
     static constexpr qint64 kSyncIntervalMs = 3000;
@@ -46,6 +52,7 @@ public:
 private:
     void run();
     void runSyncs();
+    void runPreparations();
     // Whether buffered records are due to be written (the lock held).
     bool recordsDue() const;
     // Writes the buffered records (called with the lock held; releases it
@@ -68,8 +75,13 @@ private:
     // A descriptor waiting for fdatasync, -1 for none.
     int m_syncHandle = -1;
     std::condition_variable m_syncWake;
+    std::deque<Preparation> m_preparations;
+    bool m_preparing = false;
+    bool m_preparerStopping = false;
+    std::condition_variable m_prepareWake;
     std::thread m_thread;
     std::thread m_syncer;
+    std::thread m_preparer;
 };
 
 } // namespace mh::recovery

@@ -65,12 +65,21 @@ void release(Orphan& page)
 }
 
 // A name beside the journal that nothing else uses.
-QString asideName(const QString& path)
+QString asideName(const QString& path, const QString& suffix)
 {
-    QString aside = path + QStringLiteral(".damaged");
+    QString aside = path + suffix;
     for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".damaged%1").arg(n);
+        aside = path + suffix + QString::number(n);
     return aside;
+}
+
+// Renames the journal aside and adds the new name to names.
+void putAside(Orphan& page, const QString& suffix, QStringList& names)
+{
+    const QString aside = asideName(page.journalPath, suffix);
+    if (::rename(native(page.journalPath).constData(), native(aside).constData()) == 0)
+        names << aside;
+    release(page);
 }
 
 PageSummary summarise(const Orphan& page, const QString& journalPath)
@@ -80,7 +89,8 @@ PageSummary summarise(const Orphan& page, const QString& journalPath)
     summary.lastChanged = QFileInfo(journalPath).lastModified();
     const QString& began = page.journal.base ? *page.journal.base : QString();
     summary.charactersDiffer = charactersDiffer(began, page.replayed.text);
-    summary.fileChanged = !summary.path.isEmpty() && !fileAsJournalBegan(page.journal.header);
+    summary.fileChanged =
+        !summary.path.isEmpty() && !page.baseFromFile && !fileAsJournalBegan(page.journal.header);
     summary.cutShort = page.journal.end != JournalEnd::Whole;
     summary.recordsRead = page.journal.recordsRead;
     return summary;
@@ -97,7 +107,8 @@ bool fileAsJournalBegan(const JournalHeader& header)
            hash.result() == header.fileHash;
 }
 
-Orphans Orphans::find(const QString& folder, const QString& onlyPath)
+Orphans Orphans::find(const QString& folder, const QString& onlyPath,
+                      const FileTextReader& readFile)
 {
     Orphans found;
     const QDir dir(folder);
@@ -140,18 +151,28 @@ Orphans Orphans::find(const QString& folder, const QString& onlyPath)
             continue;
         }
         const bool damaged = page.journal.end == JournalEnd::Damaged;
-        if ((!page.journal.readable || !page.journal.start()) && damaged) {
-            const QString aside = asideName(page.journalPath);
-            if (::rename(native(page.journalPath).constData(), native(aside).constData()) == 0)
-                found.m_keptAside << aside;
-            release(page);
-            continue;
+        if (page.journal.needsFile()) {
+            // Changes recorded before the base: they apply to the file as
+            // the page was read from it, if it still holds that.
+            std::optional<QString> text =
+                readFile ? readFile(page.journal.header) : std::optional<QString>();
+            if (!text) {
+                putAside(page, QStringLiteral(".filechanged"), found.m_fileChangedAside);
+                continue;
+            }
+            page.journal.base = std::move(text);
+            page.baseFromFile = true;
         }
         if (page.journal.readable && page.journal.hasEdits() && page.journal.start())
             page.replayed = replay(page.journal);
         const bool unchanged = page.journal.base && page.replayed.text == *page.journal.base;
         if (!page.journal.readable || !page.journal.hasEdits() || !page.journal.start() ||
             unchanged) {
+            if (damaged) {
+                // Whole records may follow the damage: the journal is kept.
+                putAside(page, QStringLiteral(".damaged"), found.m_keptAside);
+                continue;
+            }
             // Nothing typed would be lost: made and killed before any edit,
             // or edited back to what it was.
             ::unlink(native(page.journalPath).constData());
@@ -165,7 +186,8 @@ Orphans Orphans::find(const QString& folder, const QString& onlyPath)
 }
 
 Orphans::Orphans(Orphans&& other) noexcept
-    : m_pages(std::move(other.m_pages)), m_keptAside(std::move(other.m_keptAside))
+    : m_pages(std::move(other.m_pages)), m_keptAside(std::move(other.m_keptAside)),
+      m_fileChangedAside(std::move(other.m_fileChangedAside))
 {
     other.m_pages.clear();
 }
@@ -177,6 +199,7 @@ Orphans& Orphans::operator=(Orphans&& other) noexcept
             release(page);
         m_pages = std::move(other.m_pages);
         m_keptAside = std::move(other.m_keptAside);
+        m_fileChangedAside = std::move(other.m_fileChangedAside);
         other.m_pages.clear();
     }
     return *this;
@@ -195,6 +218,12 @@ void Orphans::remove(std::size_t index)
     Orphan& page = m_pages[index];
     if (page.lockFd < 0)
         return;
+    if (page.journal.end == JournalEnd::Damaged) {
+        // What followed the damage may still be whole: kept, not removed.
+        QStringList names;
+        putAside(page, QStringLiteral(".damaged"), names);
+        return;
+    }
     ::unlink(native(page.journalPath).constData());
     release(page);
 }

@@ -53,4 +53,11 @@ QString keptAsideMessage(const QStringList& asidePaths)
            asidePaths.join(QStringLiteral("\r\n"));
 }
 
+QString fileChangedAsideMessage(const QStringList& asidePaths)
+{
+    return QStringLiteral("ページのファイルが変更されていたため、復元できない記録がありました。"
+                          "次の名前で残してあります。\r\n") +
+           asidePaths.join(QStringLiteral("\r\n"));
+}
+
 } // namespace mh::recovery

@@ -25,5 +25,7 @@ QString pageDetails(const PageSummary& page);
 
 // Journals that could not be read at all, kept aside under these names.
 QString keptAsideMessage(const QStringList& asidePaths);
+// Journals whose file no longer holds what their changes apply to.
+QString fileChangedAsideMessage(const QStringList& asidePaths);
 
 } // namespace mh::recovery
