@@ -165,6 +165,16 @@ struct Cutter {
 
 } // namespace
 
+void Source::count(Chunk& chunk, QStringView text)
+{
+    const Stats stats = statsOf(text);
+    chunk.length = static_cast<int>(stats.length);
+    chunk.breaks = stats.breaks;
+    chunk.startsWithLf = stats.startsWithLf;
+    chunk.endsWithCr = stats.endsWithCr;
+    chunk.counted = true;
+}
+
 // ---- AddedText
 
 std::vector<AddedText::Run> AddedText::append(QStringView text)
@@ -205,7 +215,10 @@ public:
     {
         for (qsizetype start = 0; start < text.size(); start += kChunkLength) {
             const QString chunk = text.mid(start, kChunkLength);
-            m_chunks.push_back({start, static_cast<int>(chunk.size())});
+            Chunk figures;
+            figures.start = start;
+            count(figures, chunk);
+            m_chunks.push_back(figures);
             m_texts.push_back(chunk);
         }
     }
@@ -433,7 +446,14 @@ TextStore::TextStore(std::shared_ptr<const Source> source)
         piece.fromSource = true;
         piece.index = i;
         piece.offset = 0;
-        piece.own = statsOf(m_source->chunkText(i));
+        if (chunks[i].counted) {
+            piece.own.length = chunks[i].length;
+            piece.own.breaks = chunks[i].breaks;
+            piece.own.startsWithLf = chunks[i].startsWithLf;
+            piece.own.endsWithCr = chunks[i].endsWithCr;
+        } else {
+            piece.own = statsOf(m_source->chunkText(i));
+        }
         pieces.push_back(piece);
     }
     m_root = buildBalanced(pieces, 0, pieces.size(), 0);

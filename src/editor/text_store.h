@@ -27,7 +27,16 @@ public:
     struct Chunk {
         Position start = 0; // of its text in the whole source
         int length = 0;
+        // Its line breaks as the store counts them, when the source counted
+        // them while reading (so building the store reads no chunk again).
+        bool counted = false;
+        std::int64_t breaks = 0;
+        bool startsWithLf = false;
+        bool endsWithCr = false;
     };
+
+    // Fills a chunk's length and line figures from its text.
+    static void count(Chunk& chunk, QStringView text);
 
     virtual ~Source() = default;
     virtual const std::vector<Chunk>& chunks() const = 0;
