@@ -101,11 +101,24 @@ private slots:
                                               << "Arial"
                                               << "list:white"
                                               << "<FONT SIZE=5 FACE='Arial' COLOR=white>abc</FONT>";
-        QTest::newRow("quote in the face") << "abc"
-                                           << "2"
-                                           << "Tom's Hand"
-                                           << "red"
-                                           << "<FONT SIZE=2 FACE='Tom&#39;s Hand' COLOR=red>abc</FONT>";
+        QTest::newRow("quote in the face")
+            << "abc"
+            << "2"
+            << "Tom's Hand"
+            << "red"
+            << "<FONT SIZE=2 FACE='Tom&#39;s Hand' COLOR=red>abc</FONT>";
+        QTest::newRow("size and colour quoted when they must be")
+            << "abc"
+            << "2 px"
+            << "a\"b"
+            << "dark \"red\""
+            << "<FONT SIZE=\"2 px\" FACE='a\"b' COLOR='dark \"red\"'>abc</FONT>";
+        QTest::newRow("size with = and colour with '")
+            << "abc"
+            << "=3"
+            << "Arial"
+            << "Tom's"
+            << "<FONT SIZE=\"=3\" FACE='Arial' COLOR=\"Tom's\">abc</FONT>";
         QTest::newRow("tags and lines, no warning") << "<B>a</B>\r\nb"
                                                     << ""
                                                     << ""

@@ -61,6 +61,12 @@ private slots:
             << "a'b\"<c>&" << QStringList{"#FFFFCC", "navy", "", " red "} << "img/bg.gif"
             << skeleton("a'b\"<c>&", "<BODY text='navy' LINK='' VISITED=' red ' BGCOLOR='#FFFFCC' "
                                      "BACKGROUND='img/bg.gif'>");
+        // The title is content and stays as typed; a "'" in a value is escaped.
+        QTest::newRow("single quotes in values")
+            << "it's" << QStringList{"'red'", "a\"b", "x y", "<c>"} << "it's.gif"
+            << skeleton("it's",
+                        "<BODY text='a\"b' LINK='x y' VISITED='<c>' BGCOLOR='&#39;red&#39;' "
+                        "BACKGROUND='it&#39;s.gif'>");
     }
     void okWritesTheSkeleton()
     {

@@ -407,6 +407,21 @@ private slots:
         QTest::newRow("after the selection")
             << QStringLiteral("logo") << QStringLiteral("a.gif") << QString() << QString()
             << QStringLiteral("logo<IMG SRC=a.gif BORDER=0 ALT=>");
+        QTest::newRow("space and double quotes")
+            << QString() << QStringLiteral("my photo.png") << QString()
+            << QStringLiteral("red \"rose\"")
+            << QStringLiteral("<IMG SRC=\"my photo.png\" BORDER=0 ALT='red \"rose\"'>");
+        QTest::newRow("= < > ` and both quotes")
+            << QString() << QStringLiteral("a=b.gif") << QStringLiteral("1>")
+            << QStringLiteral("it's \"<`x`>\"")
+            << QStringLiteral("<IMG SRC=\"a=b.gif\" BORDER=\"1>\" ALT=\"it's &quot;<`x`>&quot;\">");
+        QTest::newRow("tab in the path")
+            << QString() << QStringLiteral("a\tb.gif") << QString() << QString()
+            << QStringLiteral("<IMG SRC=\"a\tb.gif\" BORDER=0 ALT=>");
+        QTest::newRow("plain values kept exactly")
+            << QStringLiteral("it's") << QStringLiteral("img/a&amp;b.gif?x") << QStringLiteral("-1")
+            << QStringLiteral("ロゴ　画像")
+            << QStringLiteral("it's<IMG SRC=img/a&amp;b.gif?x BORDER=-1 ALT=ロゴ　画像>");
         QTest::newRow("spaces quoted")
             << QString() << QStringLiteral("my pics/a b.gif") << QStringLiteral("2")
             << QStringLiteral("my logo")
@@ -530,6 +545,9 @@ private slots:
         QTest::newRow("loop as text")
             << QString() << QStringLiteral("a b.wav") << QStringLiteral("forever")
             << QStringLiteral("<BGSOUND SRC='a b.wav' LOOP='forever'>");
+        QTest::newRow("single quotes escaped, the rest kept")
+            << QStringLiteral("it's") << QStringLiteral("it's \"x\".mid") << QStringLiteral("9'")
+            << QStringLiteral("it's<BGSOUND SRC='it&#39;s \"x\".mid' LOOP='9&#39;'>");
     }
 
     void backgroundSoundWritesElement()
@@ -682,8 +700,12 @@ private slots:
         QTest::newRow("several lines")
             << false << QStringLiteral("a.cgi") << QStringLiteral("one\r\ntwo")
             << QStringLiteral("<FORM METHOD='GET' ACTION='a.cgi'>one\r\ntwo");
-        QTest::newRow("quote in action") << false << QStringLiteral("it's.cgi") << QString()
-                                         << QStringLiteral("<FORM METHOD='GET' ACTION='it&#39;s.cgi'>");
+        QTest::newRow("quote in action")
+            << false << QStringLiteral("it's.cgi") << QString()
+            << QStringLiteral("<FORM METHOD='GET' ACTION='it&#39;s.cgi'>");
+        QTest::newRow("other characters kept")
+            << true << QStringLiteral("a b.cgi?x=\"<1>\"") << QStringLiteral("it's")
+            << QStringLiteral("<FORM METHOD='POST' ACTION='a b.cgi?x=\"<1>\"'>it's");
     }
 
     void formAreaWritesStartTag()

@@ -44,6 +44,9 @@ private slots:
             << QStringLiteral("<IFRAME SRC='side.htm' NAME='my frame'>");
         QTest::newRow("empty fields") << QString() << QStringLiteral("") << QStringLiteral("")
                                       << QStringLiteral("<IFRAME SRC='' NAME=''>");
+        QTest::newRow("single quotes escaped")
+            << QString() << QStringLiteral("it's.htm?a=\"<b>\"") << QStringLiteral("'f'")
+            << QStringLiteral("<IFRAME SRC='it&#39;s.htm?a=\"<b>\"' NAME='&#39;f&#39;'>");
     }
 
     void inlineFrameReplacesSelection()
@@ -141,6 +144,10 @@ private slots:
             << QStringLiteral("b.htm")
             << rows + QStringLiteral("<FRAME SCROLLING=AUTO SRC='a.htm'>\r\n") +
                    QStringLiteral("<FRAME SRC='b.htm'>\r\n") + kNoFrames;
+        QTest::newRow("single quotes escaped")
+            << QStringList{"Option1"} << QStringLiteral("it's a.htm") << QStringLiteral("\"b'\"")
+            << cols + QStringLiteral("<FRAME SCROLLING=AUTO SRC='it&#39;s a.htm'>\r\n") +
+                   QStringLiteral("<FRAME SRC='\"b&#39;\"'>\r\n") + kNoFrames;
         QTest::newRow("empty sources")
             << QStringList{"Option1"} << QStringLiteral("") << QStringLiteral("")
             << cols + QStringLiteral("<FRAME SCROLLING=AUTO SRC=''>\r\n") +

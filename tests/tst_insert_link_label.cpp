@@ -104,6 +104,10 @@ private slots:
             << QStringLiteral("http://x/it's.htm") << QStringLiteral("main")
             << QStringLiteral("top")
             << QStringLiteral("<A HREF='http://x/it&#39;s.htm' TARGET='main'>top</A>");
+        QTest::newRow("only single quotes escaped")
+            << QStringLiteral("a b.htm?x=\"1\"&y=<2>") << QStringLiteral("'top'")
+            << QStringLiteral("it's")
+            << QStringLiteral("<A HREF='a b.htm?x=\"1\"&y=<2>' TARGET='&#39;top&#39;'>it's</A>");
         QTest::newRow("empty fields") << QStringLiteral("") << QStringLiteral("") << QString()
                                       << QStringLiteral("<A HREF='' TARGET=''></A>");
         QTest::newRow("several lines")
@@ -150,8 +154,17 @@ private slots:
             << QString() << QString() << QStringLiteral("<A NAME=Default>");
         QTest::newRow("default before a word")
             << QString() << QStringLiteral("top") << QStringLiteral("<A NAME=Default>top");
+        // A name that would break the tag is quoted; any other stays as typed.
         QTest::newRow("name with a space")
-            << QStringLiteral("my place") << QString() << QStringLiteral("<A NAME=my place>");
+            << QStringLiteral("my place") << QString() << QStringLiteral("<A NAME=\"my place\">");
+        QTest::newRow("double quote only")
+            << QStringLiteral("say \"hi\"") << QString() << QStringLiteral("<A NAME='say \"hi\"'>");
+        QTest::newRow("both quotes and a backtick")
+            << QStringLiteral("it's `\"x\"`") << QString()
+            << QStringLiteral("<A NAME=\"it's `&quot;x&quot;`\">");
+        QTest::newRow("plain name kept exactly")
+            << QStringLiteral("章1&amp;2/") << QStringLiteral("top")
+            << QStringLiteral("<A NAME=章1&amp;2/>top");
         QTest::newRow("empty name")
             << QStringLiteral("") << QString() << QStringLiteral("<A NAME=>");
         QTest::newRow("several lines") << QStringLiteral("p1") << QStringLiteral("one\r\ntwo")
