@@ -313,6 +313,16 @@ private slots:
         QTest::newRow("UTF-16BE without mark, with U+3000")
             << QByteArray("\0<\0p\0>\x30\0\x30\x42", 10) << UTF16BE << false
             << QStringLiteral("<p>\u3000あ");
+        QTest::newRow("UTF-16LE without mark, mostly Japanese")
+            << QByteArray("<\0p\0>\0\x42\x30\x44\x30\x46\x30\x48\x30\x4A\x30\xE5\x65", 18)
+            << UTF16LE << false << QStringLiteral("<p>あいうえお日");
+        // One NUL is no UTF-16: the page is read as its other bytes show.
+        QTest::newRow("one NUL in UTF-8 of even length")
+            << QByteArray("<p>\xE3\x81\x82\0x</p>", 12) << UTF8 << false
+            << QStringLiteral("<p>あ") + QChar(0) + QStringLiteral("x</p>");
+        QTest::newRow("one NUL in Shift_JIS of even length")
+            << QByteArray("<p>\x82\xA0\0</p>", 10) << SJIS << false
+            << QStringLiteral("<p>あ") + QChar(0) + QStringLiteral("</p>");
         QTest::newRow("no declaration, EUC-JP, not Shift_JIS")
             << QByteArray("<p>\xC6\xFC\xCB\xDC") << EUC << false << QStringLiteral("<p>日本");
         QTest::newRow("no declaration, ISO-2022-JP")
@@ -348,22 +358,30 @@ private slots:
         QCOMPARE(decoded.text, text);
     }
 
-    // A declaration of an encoding that is not ours is an error that names
-    // it, whatever the bytes would fit.
+    // A declaration of an encoding that is not ours, in a page that is not
+    // all ASCII, is an error that names it by its label as written, whatever
+    // the bytes would fit.
     void unreadDeclarations_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("name");
         QTest::newRow("Latin-1, bytes valid as UTF-8")
-            << QByteArray("<meta charset=iso-8859-1>\xC3\xBD") << QByteArray("windows-1252");
+            << QByteArray("<meta charset=iso-8859-1>\xC3\xBD") << QByteArray("iso-8859-1");
         QTest::newRow("first declaration counts, even when not ours")
             << QByteArray("<meta charset=latin1><meta charset=euc-jp>\xA4\xA2")
-            << QByteArray("windows-1252");
-        QTest::newRow("http-equiv form, Korean")
-            << QByteArray("<meta http-equiv=Content-Type content=\"text/html; charset=euc-kr\">")
-            << QByteArray("EUC-KR");
+            << QByteArray("latin1");
+        QTest::newRow("http-equiv form, Korean, label in quotes and spaces")
+            << QByteArray("<meta http-equiv=Content-Type content=\"text/html; charset=' EUC-kr '\">"
+                          "\xB0\xA1")
+            << QByteArray("EUC-kr");
         QTest::newRow("XML declaration")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>") << QByteArray("GBK");
+            << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\xC4\xE3")
+            << QByteArray("GB2312");
+        // Seven-bit, but the escapes and shifts of a stateful encoding are
+        // not ASCII text.
+        QTest::newRow("ISO-2022-KR shifts")
+            << QByteArray("<meta charset=ISO-2022-KR>\x1B$)C\x0E\x21\x21\x0F")
+            << QByteArray("ISO-2022-KR");
     }
     void unreadDeclarations()
     {
@@ -373,6 +391,55 @@ private slots:
         QVERIFY(decoded.error);
         QCOMPARE(decoded.error->declaredName, name);
         QVERIFY(decoded.text.isEmpty());
+    }
+
+    // An all-ASCII page reads alike in every encoding it may declare: one
+    // that declares an encoding not ours is read as code page 932, and says
+    // by which label; one that declares ours is read in it.
+    void asciiPagesReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QByteArray>("label"); // declared, not ours
+        QTest::newRow("iso-8859-1") << QByteArray("<meta charset=\"iso-8859-1\"><p>a\\b~</p>\n")
+                                    << SJIS << QByteArray("iso-8859-1");
+        QTest::newRow("Windows-1252, upper case")
+            << QByteArray("<META CHARSET=Windows-1252>") << SJIS << QByteArray("Windows-1252");
+        QTest::newRow("US-ASCII, http-equiv form")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=US-ASCII\">\r\n<p>x</p>")
+            << SJIS << QByteArray("US-ASCII");
+        QTest::newRow("GB2312 in an XML declaration")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"gb2312\"?><p/>") << SJIS
+            << QByteArray("gb2312");
+        QTest::newRow("euc-kr with a stray NUL")
+            << QByteArray("<meta charset=euc-kr><p>\0</p>", 29) << SJIS << QByteArray("euc-kr");
+        QTest::newRow("EUC-JP, ours")
+            << QByteArray("<meta charset=euc-jp><p>x</p>") << EUC << QByteArray();
+        QTest::newRow("ISO-2022-JP, ours")
+            << QByteArray("<meta charset=iso-2022-jp><p>x</p>") << JIS << QByteArray();
+        QTest::newRow("a label of no encoding is no declaration")
+            << QByteArray("<meta charset=x-unheard-of><p>x</p>") << SJIS << QByteArray();
+    }
+    void asciiPagesReadAlike()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QByteArray, label);
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(!decoded.error);
+        QCOMPARE(decoded.format.encoding, encoding);
+        QCOMPARE(decoded.readAlikeLabel, label);
+        // The page's lines joined with CR LF, the final break not among them.
+        QString page =
+            QString::fromLatin1(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (page.endsWith(u'\n'))
+            page.chop(1);
+        QCOMPARE(decoded.text, page.replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+        // Written back unchanged, the page is the same bytes.
+        const EncodedDocument encoded = encodeDocument(decoded.text, decoded.format);
+        QVERIFY(!encoded.error);
+        QCOMPARE(encoded.bytes, bytes);
     }
 
     void charsetLabels_data()
@@ -655,48 +722,62 @@ private slots:
         QTest::addColumn<TextEncoding>("encoding");
         QTest::addColumn<qsizetype>("position");
         QTest::addColumn<qsizetype>("line");
+        QTest::addColumn<qsizetype>("column");
         QTest::addColumn<QByteArray>("bad");
         const QByteArray utf8 = "<meta charset=\"utf-8\">\r\n";
         QTest::newRow("Shift_JIS bytes in a declared UTF-8 file")
-            << utf8 + "<p>\r\nok \x82\xA0" << UTF8 << qsizetype(32) << qsizetype(3)
+            << utf8 + "<p>\r\nok \x82\xA0" << UTF8 << qsizetype(32) << qsizetype(3) << qsizetype(4)
             << QByteArray("\x82");
-        QTest::newRow("UTF-8 sequence cut short") << utf8 + "\xE3\x81x" << UTF8 << qsizetype(24)
-                                                  << qsizetype(2) << QByteArray("\xE3\x81");
+        QTest::newRow("UTF-8 sequence cut short")
+            << utf8 + "\xE3\x81x" << UTF8 << qsizetype(24) << qsizetype(2) << qsizetype(1)
+            << QByteArray("\xE3\x81");
         QTest::newRow("UTF-8 sequence cut by the end of the file")
             << QByteArray("\xEF\xBB\xBF\nab\xF0\x9F\x98") << UTF8 << qsizetype(6) << qsizetype(2)
-            << QByteArray("\xF0\x9F\x98");
-        QTest::newRow("encoded surrogate")
-            << utf8 + "\xED\xA0\x80" << UTF8 << qsizetype(24) << qsizetype(2) << QByteArray("\xED");
-        QTest::newRow("overlong slash")
-            << utf8 + "\xC0\xAF" << UTF8 << qsizetype(24) << qsizetype(2) << QByteArray("\xC0");
+            << qsizetype(3) << QByteArray("\xF0\x9F\x98");
+        QTest::newRow("encoded surrogate") << utf8 + "\xED\xA0\x80" << UTF8 << qsizetype(24)
+                                           << qsizetype(2) << qsizetype(1) << QByteArray("\xED");
+        QTest::newRow("overlong slash") << utf8 + "\xC0\xAF" << UTF8 << qsizetype(24)
+                                        << qsizetype(2) << qsizetype(1) << QByteArray("\xC0");
         QTest::newRow("beyond U+10FFFF") << utf8 + "\xF4\x90\x80\x80" << UTF8 << qsizetype(24)
-                                         << qsizetype(2) << QByteArray("\xF4");
+                                         << qsizetype(2) << qsizetype(1) << QByteArray("\xF4");
         QTest::newRow("byte FF in EUC-JP")
             << QByteArray("<meta charset=euc-jp>\n\n\xA4\xA2\xFF") << EUC << qsizetype(25)
-            << qsizetype(3) << QByteArray("\xFF");
+            << qsizetype(3) << qsizetype(2) << QByteArray("\xFF");
         QTest::newRow("EUC-JP pair cut by the end of the file")
             << QByteArray("<meta charset=euc-jp>\xA4") << EUC << qsizetype(21) << qsizetype(1)
-            << QByteArray("\xA4");
+            << qsizetype(22) << QByteArray("\xA4");
         QTest::newRow("EUC-JP user-defined row")
             << QByteArray("<meta charset=euc-jp>\n\xAD\xA1\xF5\xA1") << EUC << qsizetype(24)
-            << qsizetype(2) << QByteArray("\xF5\xA1");
+            << qsizetype(2) << qsizetype(2) << QByteArray("\xF5\xA1");
         QTest::newRow("undeclared EUC-JP does not take C1 bytes")
-            << QByteArray("\xC6\xFC\x85") << SJIS << qsizetype(1) << qsizetype(1)
+            << QByteArray("\xC6\xFC\x85") << SJIS << qsizetype(1) << qsizetype(1) << qsizetype(2)
             << QByteArray("\xFC\x85");
         QTest::newRow("UTF-16LE lone low surrogate")
             << QByteArray("\xFF\xFE"
                           "a\0\n\0\x00\xDC"
                           "b\0",
                           10)
-            << UTF16LE << qsizetype(6) << qsizetype(2) << QByteArray("\x00\xDC", 2);
+            << UTF16LE << qsizetype(6) << qsizetype(2) << qsizetype(1) << QByteArray("\x00\xDC", 2);
         QTest::newRow("UTF-16BE odd byte at the end")
             << QByteArray("\xFE\xFF\0a\0b\0", 7) << UTF16BE << qsizetype(6) << qsizetype(1)
-            << QByteArray("\0", 1);
+            << qsizetype(3) << QByteArray("\0", 1);
         QTest::newRow("ISO-2022-JP declared, 8-bit byte")
             << QByteArray("<meta charset=iso-2022-jp>\n\x1B$BF|\x1B(B\xA4") << JIS << qsizetype(35)
-            << qsizetype(2) << QByteArray("\xA4");
+            << qsizetype(2) << qsizetype(2) << QByteArray("\xA4");
         QTest::newRow("undeclared, neither UTF-8 nor Shift_JIS")
-            << QByteArray("ok\n\x80") << SJIS << qsizetype(3) << qsizetype(2) << QByteArray("\x80");
+            << QByteArray("ok\n\x80") << SJIS << qsizetype(3) << qsizetype(2) << qsizetype(1)
+            << QByteArray("\x80");
+        // Without a mark, UTF-16 told by its NULs is read as UTF-16 or not
+        // at all.
+        QTest::newRow("UTF-16LE without mark, lone high surrogate")
+            << QByteArray("<\0p\0>\0\r\0\n\0a\0\x00\xD8"
+                          "b\0",
+                          16)
+            << UTF16LE << qsizetype(12) << qsizetype(2) << qsizetype(2)
+            << QByteArray("\x00\xD8", 2);
+        QTest::newRow("UTF-16BE without mark, odd length")
+            << QByteArray("\0<\0p\0>\0\n\0a\0", 11) << UTF16BE << qsizetype(10) << qsizetype(2)
+            << qsizetype(2) << QByteArray("\0", 1);
     }
     void undecodableBytes()
     {
@@ -704,6 +785,7 @@ private slots:
         QFETCH(TextEncoding, encoding);
         QFETCH(qsizetype, position);
         QFETCH(qsizetype, line);
+        QFETCH(qsizetype, column);
         QFETCH(QByteArray, bad);
         const DecodedDocument decoded = decodeDocument(bytes);
         QVERIFY(decoded.error);
@@ -711,6 +793,7 @@ private slots:
         QCOMPARE(decoded.error->encoding, encoding);
         QCOMPARE(decoded.error->position, position);
         QCOMPARE(decoded.error->line, line);
+        QCOMPARE(decoded.error->column, column);
         QCOMPARE(decoded.error->bytes, bad);
     }
 

@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -600,9 +602,10 @@ private slots:
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
     }
 
-    // A file that declares an encoding we do not read asks, naming it, in
-    // which of ours to open it: the choice opens it (and its save writes the
-    // same bytes), Cancel leaves the page as it was and says nothing more.
+    // A file that declares an encoding we do not read, and holds more than
+    // ASCII, asks, naming the label as the file wrote it, in which of ours to
+    // open it: the choice opens it (and its save writes the same bytes),
+    // Cancel leaves the page as it was and says nothing more.
     void unreadDeclarationAsksForAnEncoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -610,17 +613,19 @@ private slots:
         QTest::addColumn<QString>("chosen"); // "": Cancel
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("page");
-        QTest::newRow("ASCII page declared Latin-1, opened as Shift_JIS")
-            << QByteArray("<html><meta charset=\"iso-8859-1\"><p>cafe</p>\r\n") << "windows-1252"
+        QTest::addColumn<QString>("savedName"); // in the save's declaration question
+        QTest::newRow("Japanese page declared Latin-1, opened as Shift_JIS")
+            << QByteArray("<html><meta charset=\"iso-8859-1\"><p>\x82\xA0</p>\r\n") << "iso-8859-1"
             << "Shift_JIS"
-            << "Shift_JIS · CR+LF"
-            << QStringLiteral("<html><meta charset=\"iso-8859-1\"><p>cafe</p>");
+            << "Shift_JIS · CR+LF" << QStringLiteral("<html><meta charset=\"iso-8859-1\"><p>あ</p>")
+            << "windows-1252";
         QTest::newRow("Japanese page declared Big5, opened as UTF-8")
-            << QByteArray("<meta charset=big5>\n\xE6\x97\xA5\xE6\x9C\xAC\n") << "Big5"
+            << QByteArray("<meta charset=BIG5>\n\xE6\x97\xA5\xE6\x9C\xAC\n") << "BIG5"
             << "UTF-8"
-            << "UTF-8 · LF" << QStringLiteral("<meta charset=big5>\r\n日本");
-        QTest::newRow("cancelled") << QByteArray("<meta charset=koi8-r>\r\n<p>x</p>\r\n")
-                                   << "KOI8-R" << QString() << "UTF-8 · LF" << QString();
+            << "UTF-8 · LF" << QStringLiteral("<meta charset=BIG5>\r\n日本") << "Big5";
+        QTest::newRow("cancelled")
+            << QByteArray("<meta charset=koi8-r>\r\n<p>\xF0</p>\r\n") << "koi8-r" << QString()
+            << "UTF-8 · LF" << QString() << QString();
     }
     void unreadDeclarationAsksForAnEncoding()
     {
@@ -629,6 +634,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, label);
         QFETCH(QString, page);
+        QFETCH(QString, savedName);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("declared.htm"));
         writeFile(path, bytes);
@@ -677,7 +683,7 @@ private slots:
         QCOMPARE(seams.messages.size(), 1);
         QVERIFY(seams.messages[0].text.startsWith(
             QStringLiteral("このページは文字コードを %1 と宣言していますが、%2 で保存します。")
-                .arg(declared, chosen)));
+                .arg(savedName, chosen)));
         QCOMPARE(contentsOf(path), bytes);
     }
 
@@ -692,11 +698,25 @@ private slots:
         // must decode it too.
         QTest::newRow("declares an encoding not ours, read as UTF-8")
             << QByteArray("<html><meta charset=\"iso-8859-1\"><p>caf\xE9</p>\r\n")
-            << QStringLiteral("1 行目に UTF-8 として読めないバイト (E9) があります。")
+            << QStringLiteral(
+                   "1 行目に UTF-8 として読めないバイト (E9) があります（行頭から 40 文字目）。")
             << QStringLiteral("UTF-8");
         QTest::newRow("declared UTF-8 that does not decode")
             << QByteArray("<html>\r\n<meta charset=\"utf-8\">\r\n<p>\x82\xA0</p>\r\n")
-            << QStringLiteral("3 行目に UTF-8 として読めないバイト (82) があります。") << QString();
+            << QStringLiteral(
+                   "3 行目に UTF-8 として読めないバイト (82) があります（行頭から 4 文字目）。")
+            << QString();
+        // A page that looks like UTF-16 is not opened as anything else.
+        QTest::newRow("UTF-16LE without mark, lone surrogate")
+            << QByteArray("<\0p\0>\0\r\0\n\0x\0\x00\xDC\r\0\n\0", 18)
+            << QStringLiteral("2 行目に UTF-16LE として読めないバイト (00 DC) があります（行頭から "
+                              "2 文字目）。")
+            << QString();
+        QTest::newRow("UTF-16BE without mark, odd length")
+            << QByteArray("\0<\0p\0>\0\r\0\n\0a\0", 13)
+            << QStringLiteral(
+                   "2 行目に UTF-16BE として読めないバイト (00) があります（行頭から 2 文字目）。")
+            << QString();
     }
     void refusedFileLeavesThePage()
     {
@@ -729,6 +749,239 @@ private slots:
         QCOMPARE(f.doc().Tag(), opened);
         QCOMPARE(f.doc().Kas(), QString());
         QCOMPARE(encodingLabel(f), QStringLiteral("UTF-8 · LF"));
+    }
+
+    // An all-ASCII page that declares an encoding we do not read opens
+    // without a question, as code page 932, and the status bar says so,
+    // naming the label as written; its unchanged save is the same bytes.
+    void asciiPageDeclaringAnotherEncodingOpensAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("status");
+        const QString note = QStringLiteral("文字コードが %1 と宣言されていますが、ASCII "
+                                            "の文字だけなので Shift_JIS として開きました。");
+        QTest::newRow("iso-8859-1")
+            << QByteArray("<html><meta charset=\"iso-8859-1\"><p>cafe</p>\r\n")
+            << "Shift_JIS · CR+LF" << note.arg(QStringLiteral("iso-8859-1"));
+        QTest::newRow("US-ASCII, LF")
+            << QByteArray("<meta http-equiv=\"content-type\" content=\"text/html; "
+                          "charset=US-ASCII\">\n<p>x</p>\n")
+            << "Shift_JIS · LF" << note.arg(QStringLiteral("US-ASCII"));
+        QTest::newRow("EUC-JP, ours: no note")
+            << QByteArray("<meta charset=euc-jp>\r\n<p>x</p>\r\n") << "EUC-JP · CR+LF" << QString();
+    }
+    void asciiPageDeclaringAnotherEncodingOpensAtOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, label);
+        QFETCH(QString, status);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ascii.htm"));
+        writeFile(path, bytes);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+
+        QVERIFY(seams.modalForms.isEmpty());
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(f.doc().Tag(), path);
+        QCOMPARE(f.doc().Kas(), QString());
+        QCOMPARE(encodingLabel(f), label);
+        QCOMPARE(f.doc().statusText(), status);
+        QVERIFY(QFile::remove(path));
+        seams.answer({toolkit::IDNO}); // keep the declaration, if asked
+        f.click("savCmd");
+        QCOMPARE(contentsOf(path), bytes);
+    }
+
+    // The encoding submenu's last submenu reads the page's file again in the
+    // encoding chosen: the page takes the text and the encoding, is clean, and
+    // an unchanged save writes the file's own bytes.
+    void rereadInAnotherEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("firstLabel");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("UTF-8 first read as Shift_JIS")
+            << QByteArray("<meta charset=shift_jis>\n\xE6\x97\xA5\xE6\x9C\xAC\n")
+            << "Shift_JIS · LF"
+            << "mnuRereadUtf8" << QStringLiteral("<meta charset=shift_jis>\r\n日本")
+            << "UTF-8 · LF";
+        QTest::newRow("Shift_JIS first read as UTF-8")
+            << QByteArray("<p>\xC3\xBD</p>\r\n") << "UTF-8 · CR+LF"
+            << "mnuRereadShiftJis" << QStringLiteral("<p>ﾃｽ</p>") << "Shift_JIS · CR+LF";
+        QTest::newRow("EUC-JP first read as Shift_JIS")
+            << QByteArray("<meta charset=shift_jis><p>\xA4\xA2</p>") << "Shift_JIS · CR+LF"
+            << "mnuRereadEucJp" << QStringLiteral("<meta charset=shift_jis><p>あ</p>")
+            << "EUC-JP · CR+LF";
+        QTest::newRow("ISO-2022-JP first read as Shift_JIS")
+            << QByteArray("<meta charset=shift_jis>\r\n\x1B$BF|K\\\x1B(B\r\n")
+            << "Shift_JIS · CR+LF"
+            << "mnuRereadIso2022Jp" << QStringLiteral("<meta charset=shift_jis>\r\n日本")
+            << "ISO-2022-JP · CR+LF";
+        QTest::newRow("UTF-16BE first read so, again as UTF-16LE")
+            << QByteArray("\0<\0p\0>\x30\x42", 8) << "UTF-16BE · CR+LF"
+            << "mnuRereadUtf16Le" << QStringLiteral("\u3C00\u7000\u3E00\u4230")
+            << "UTF-16LE · CR+LF";
+        QTest::newRow("UTF-8 with mark again as UTF-8")
+            << QByteArray("\xEF\xBB\xBF<p>x</p>\n") << "UTF-8 BOM · LF"
+            << "mnuRereadUtf8" << QStringLiteral("<p>x</p>") << "UTF-8 BOM · LF";
+    }
+    void rereadInAnotherEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, firstLabel);
+        QFETCH(QString, item);
+        QFETCH(QString, page);
+        QFETCH(QString, label);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, bytes);
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+        QCOMPARE(encodingLabel(f), firstLabel);
+        const QString first = f.text().Text();
+
+        QAction* reread = f.window().findChild<QAction*>(item);
+        QVERIFY(reread);
+        reread->trigger();
+
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(encodingLabel(f), label);
+        QCOMPARE(f.doc().Kas(), QString());
+        QCOMPARE(f.doc().Tag(), path);
+        QVERIFY(isChecked(f, qPrintable(QStringLiteral("mnuEncoding") + item.mid(9))));
+        QVERIFY(QFile::remove(path));
+        seams.answer({toolkit::IDNO}); // keep the declaration, if asked
+        f.click("savCmd");
+        QCOMPARE(contentsOf(path), bytes);
+        // The whole reading is one step that Undo takes back.
+        f.text().undo();
+        QCOMPARE(f.text().Text(), first);
+    }
+
+    // Bytes that do not decode in the encoding chosen are refused with their
+    // line and column; the page, its format and its marker stay.
+    void rereadRefusesWhatDoesNotDecode()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sjis.htm"));
+        writeFile(path, QByteArray("<p>\r\nok \x82\xA0</p>\r\n"));
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+        const QString page = f.text().Text();
+        QCOMPARE(page, QStringLiteral("<p>\r\nok あ</p>"));
+
+        seams.answer({toolkit::IDOK});
+        f.window().findChild<QAction*>(QStringLiteral("mnuRereadUtf8"))->trigger();
+
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages[0].style, int(toolkit::Exclamation));
+        QCOMPARE(seams.messages[0].text,
+                 QStringLiteral("「%1」を UTF-8 で開き直せませんでした。\r\n"
+                                "2 行目に UTF-8 として読めないバイト (82) があります"
+                                "（行頭から 4 文字目）。")
+                     .arg(path));
+        QCOMPARE(f.text().Text(), page);
+        QCOMPARE(encodingLabel(f), QStringLiteral("Shift_JIS · CR+LF"));
+        QCOMPARE(f.doc().Kas(), QString());
+    }
+
+    // A changed page asks before it is read again: No keeps the changes,
+    // Yes reads the file.
+    void rereadAsksWhenThePageIsChanged_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(toolkit::IDNO);
+        QTest::newRow("yes") << int(toolkit::IDYES);
+    }
+    void rereadAsksWhenThePageIsChanged()
+    {
+        QFETCH(int, answer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, QByteArray("<p>\xC3\xBD</p>"));
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+        f.text().setText(QStringLiteral("changed"));
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+
+        seams.answer({answer});
+        f.window().findChild<QAction*>(QStringLiteral("mnuRereadShiftJis"))->trigger();
+
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(seams.messages[0].style, int(toolkit::YesNo | toolkit::Question));
+        QCOMPARE(seams.messages[0].text,
+                 QStringLiteral("このページは変更されています。\r\n"
+                                "変更を捨てて、Shift_JIS で開き直しますか？"));
+        const bool yes = answer == toolkit::IDYES;
+        QCOMPARE(f.text().Text(), yes ? QStringLiteral("<p>ﾃｽ</p>") : QStringLiteral("changed"));
+        QCOMPARE(encodingLabel(f),
+                 yes ? QStringLiteral("Shift_JIS · CR+LF") : QStringLiteral("UTF-8 · CR+LF"));
+        QCOMPARE(f.doc().Kas(), yes ? QString() : QStringLiteral("*"));
+    }
+
+    // The submenu follows the encoding items behind a separator, its items
+    // have access keys of their own, and it is disabled while the page
+    // belongs to no file.
+    void rereadMenuIsThereOnlyForAFile()
+    {
+        WindowFixture f;
+        Seams seams;
+        auto* encodingMenu = f.window().findChild<QMenu*>(QStringLiteral("mnuEncoding"));
+        QVERIFY(encodingMenu);
+        const QList<QAction*> items = encodingMenu->actions();
+        QVERIFY(items.size() >= 2);
+        QVERIFY(items[items.size() - 2]->isSeparator());
+        QAction* submenu = items.last();
+        QCOMPARE(submenu->objectName(), QStringLiteral("mnuReread"));
+        QCOMPARE(submenu->text(), QStringLiteral("指定した文字コードで開き直す(&O)"));
+        QStringList keys;
+        for (const QAction* item : items)
+            keys << item->text().section(u'&', 1, 1).left(1).toUpper();
+        keys.removeAll(QString());
+        QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
+        QStringList captions;
+        for (const QAction* item : submenu->menu()->actions())
+            captions << item->text();
+        QCOMPARE(captions, (QStringList{"Shift_JIS(&S)", "UTF-8(&U)", "EUC-JP(&E)", "UTF-16LE(&1)",
+                                        "UTF-16BE(&2)", "ISO-2022-JP(&J)"}));
+
+        QAction* utf8 = f.window().findChild<QAction*>(QStringLiteral("mnuRereadUtf8"));
+        QVERIFY(!submenu->isEnabled());
+        QVERIFY(!utf8->isEnabled());
+        const QString page = f.text().Text();
+        utf8->trigger();
+        QCOMPARE(f.text().Text(), page);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, QByteArray("<p>x</p>"));
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.click("opeCmd");
+        QVERIFY(submenu->isEnabled());
+        QVERIFY(utf8->isEnabled());
+        seams.onModal([](QDialog* form) {
+            QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
+        });
+        f.trigger("mnuFileNew");
+        QVERIFY(!submenu->isEnabled());
     }
 };
 

@@ -613,6 +613,74 @@ EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format)
 namespace
 {
 
+// The file's text in one encoding, its line breaks as they are, with the
+// byte forms it used; validated says that UTF-8 bytes are already known to
+// be well-formed.
+std::optional<CodecError> decodeText(const QByteArray& bytes, TextEncoding encoding, bool mark,
+                                     bool validated, QString& text, DecodedDocument& result)
+{
+    if (encoding == TextEncoding::Utf8) {
+        const qsizetype head = mark ? kByteOrderMarkSize : 0;
+        const QByteArrayView body = QByteArrayView(bytes).sliced(head);
+        if (!validated) {
+            const Utf8Scan scan = scanUtf8(body);
+            if (!scan.isValid())
+                return byteError(bytes, head + scan.invalidAt, scan.invalidLength,
+                                 TextEncoding::Utf8);
+        }
+        // Known to be well-formed, so nothing is replaced; a second mark
+        // after the first one is a character of the page.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = decoder(body);
+        const qsizetype held = holdCharacters(text);
+        if (held >= 0) {
+            const qsizetype at = head + QStringView(text).first(held).toUtf8().size();
+            return byteError(bytes, at, 3, TextEncoding::Utf8);
+        }
+    } else if (isUtf16(encoding)) {
+        if (const auto error = decodeUtf16(bytes, mark ? kUtf16MarkSize : 0,
+                                           encoding == TextEncoding::Utf16Be, encoding, text))
+            return error;
+        const qsizetype held = holdCharacters(text);
+        if (held >= 0) {
+            CodecError error;
+            error.encoding = encoding;
+            error.position = (mark ? kUtf16MarkSize : 0) + 2 * held;
+            error.line = lineAt(reinterpret_cast<const char16_t*>(text.constData()), held, held);
+            error.bytes = bytes.mid(error.position, 2);
+            return error;
+        }
+    } else if (const auto error = decodeWithIconv(bytes, encoding, text)) {
+        return error;
+    } else if (const ByteFormTable* forms = ByteFormTable::of(encoding)) {
+        result.format.byteForms = forms->formsUsedIn(bytes, text, result.mixedByteForms);
+    }
+    return std::nullopt;
+}
+
+// The reading with the column of its error, if any, counted: the characters
+// of its line before the bad bytes, which decode, plus one. Only the reading
+// that is reported pays for it.
+DecodedDocument withColumn(const QByteArray& bytes, DecodedDocument decoded)
+{
+    CodecError* error = decoded.error ? &*decoded.error : nullptr;
+    if (!error || error->position < 0 || !error->declaredName.isEmpty())
+        return decoded;
+    QString before;
+    DecodedDocument unused;
+    if (decodeText(bytes.first(error->position), error->encoding, decoded.format.byteOrderMark,
+                   false, before, unused))
+        return decoded;
+    const qsizetype start = std::max(before.lastIndexOf(u'\n'), before.lastIndexOf(u'\r')) + 1;
+    qsizetype column = 1;
+    for (qsizetype i = start; i < before.size(); ++i) {
+        if (!(before[i].isLowSurrogate() && i > start && before[i - 1].isHighSurrogate()))
+            ++column;
+    }
+    error->column = column;
+    return decoded;
+}
+
 // The file read in one encoding; validated says that UTF-8 bytes are already
 // known to be well-formed.
 DecodedDocument decodeAs(const QByteArray& bytes, TextEncoding encoding, bool mark,
@@ -622,48 +690,9 @@ DecodedDocument decodeAs(const QByteArray& bytes, TextEncoding encoding, bool ma
     result.format.encoding = encoding;
     result.format.byteOrderMark = mark;
     QString text;
-    if (encoding == TextEncoding::Utf8) {
-        const qsizetype head = mark ? kByteOrderMarkSize : 0;
-        const QByteArrayView body = QByteArrayView(bytes).sliced(head);
-        if (!validated) {
-            const Utf8Scan scan = scanUtf8(body);
-            if (!scan.isValid()) {
-                result.error =
-                    byteError(bytes, head + scan.invalidAt, scan.invalidLength, TextEncoding::Utf8);
-                return result;
-            }
-        }
-        // Known to be well-formed, so nothing is replaced; a second mark
-        // after the first one is a character of the page.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        text = decoder(body);
-        const qsizetype held = holdCharacters(text);
-        if (held >= 0) {
-            const qsizetype at = head + QStringView(text).first(held).toUtf8().size();
-            result.error = byteError(bytes, at, 3, TextEncoding::Utf8);
-            return result;
-        }
-    } else if (isUtf16(encoding)) {
-        if (const auto error = decodeUtf16(bytes, mark ? kUtf16MarkSize : 0,
-                                           encoding == TextEncoding::Utf16Be, encoding, text)) {
-            result.error = error;
-            return result;
-        }
-        const qsizetype held = holdCharacters(text);
-        if (held >= 0) {
-            CodecError error;
-            error.encoding = encoding;
-            error.position = (mark ? kUtf16MarkSize : 0) + 2 * held;
-            error.line = lineAt(reinterpret_cast<const char16_t*>(text.constData()), held, held);
-            error.bytes = bytes.mid(error.position, 2);
-            result.error = error;
-            return result;
-        }
-    } else if (const auto error = decodeWithIconv(bytes, encoding, text)) {
+    if (auto error = decodeText(bytes, encoding, mark, validated, text, result)) {
         result.error = error;
         return result;
-    } else if (const ByteFormTable* forms = ByteFormTable::of(encoding)) {
-        result.format.byteForms = forms->formsUsedIn(bytes, text, result.mixedByteForms);
     }
     result.format.finalLineBreak =
         !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
@@ -685,9 +714,8 @@ bool isPlausible(const DecodedDocument& decoded)
                         [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
 }
 
-} // namespace
-
-DecodedDocument decodeDocument(const QByteArray& bytes)
+// The file read in the encoding its bytes show.
+DecodedDocument detectAndDecode(const QByteArray& bytes)
 {
     const Detection detection = detectEncoding(bytes);
     if (!detection.unreadDeclaration.isEmpty()) {
@@ -697,8 +725,11 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
         result.error = error;
         return result;
     }
-    if (detection.certain)
-        return decodeAs(bytes, detection.encoding, detection.byteOrderMark);
+    if (detection.certain) {
+        DecodedDocument decoded = decodeAs(bytes, detection.encoding, detection.byteOrderMark);
+        decoded.readAlikeLabel = detection.readAlikeLabel;
+        return decoded;
+    }
 
     std::vector<TextEncoding> tried;
     const auto untried = [&tried](TextEncoding encoding) {
@@ -736,6 +767,13 @@ DecodedDocument decodeDocument(const QByteArray& bytes)
     return shiftJisFailure ? *shiftJisFailure : decodeAs(bytes, TextEncoding::ShiftJis, false);
 }
 
+} // namespace
+
+DecodedDocument decodeDocument(const QByteArray& bytes)
+{
+    return withColumn(bytes, detectAndDecode(bytes));
+}
+
 DecodedDocument decodeDocumentAs(const QByteArray& bytes, TextEncoding encoding)
 {
     bool mark = false;
@@ -745,7 +783,7 @@ DecodedDocument decodeDocumentAs(const QByteArray& bytes, TextEncoding encoding)
         mark = bytes.startsWith("\xFF\xFE");
     else if (encoding == TextEncoding::Utf16Be)
         mark = bytes.startsWith("\xFE\xFF");
-    return decodeAs(bytes, encoding, mark);
+    return withColumn(bytes, decodeAs(bytes, encoding, mark));
 }
 
 } // namespace mh

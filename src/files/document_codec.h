@@ -13,10 +13,11 @@ namespace mh
 // counts UTF-16 units of the text, column counts the characters of its line
 // from 1, and character is the code point that has no byte form; for
 // decoding, position counts bytes of the file, bytes holds the ones that do
-// not form a character, and column is not used. Lines count from 1; CR LF, a lone CR and a lone LF
+// not form a character, and column counts from 1 the characters of its line
+// before them. Lines count from 1; CR LF, a lone CR and a lone LF
 // each end a line. A position of -1 means the converter itself is missing.
 // When declaredName is not empty, the file declares an encoding that is not
-// ours (by its browsers' name) and nothing else is set.
+// ours (by its label, as the file wrote it) and nothing else is set.
 struct CodecError {
     TextEncoding encoding = TextEncoding::ShiftJis;
     qsizetype position = 0;
@@ -41,6 +42,9 @@ struct DecodedDocument {
     // Some character came in more than one of its byte forms (code page 932
     // and EUC-JP); the page will be written with its standard one.
     bool mixedByteForms = false;
+    // The file declares, by this label, an encoding that is not ours, but
+    // holds only ASCII, which reads alike in it: it was read as code page 932.
+    QByteArray readAlikeLabel;
     std::optional<CodecError> error;
 };
 

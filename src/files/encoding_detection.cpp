@@ -42,7 +42,7 @@ bool startsWithWord(QByteArrayView text, qsizetype pos, QByteArrayView word)
 
 struct Attribute {
     QByteArray name;  // lower case
-    QByteArray value; // lower case
+    QByteArray value; // as written
 };
 
 // Reads the next attribute of a tag, the way browsers read one while looking
@@ -82,7 +82,7 @@ bool nextAttribute(QByteArrayView text, qsizetype& pos, Attribute& attribute)
     const char first = text[pos];
     if (first == '"' || first == '\'') {
         for (++pos; pos < size && text[pos] != first; ++pos)
-            attribute.value += lower(text[pos]);
+            attribute.value += text[pos];
         if (pos < size)
             ++pos; // past the closing quote
         return true;
@@ -90,16 +90,18 @@ bool nextAttribute(QByteArrayView text, qsizetype& pos, Attribute& attribute)
     if (first == '>')
         return true;
     for (; pos < size && !isSpace(text[pos]) && text[pos] != '>'; ++pos)
-        attribute.value += lower(text[pos]);
+        attribute.value += text[pos];
     return true;
 }
 
-// The label after "charset=" in a Content-Type value, quoted or not.
+// The label after "charset=" (in any case) in a Content-Type value, quoted or
+// not, as written.
 std::optional<QByteArrayView> charsetInContent(QByteArrayView content)
 {
     const QByteArrayView key("charset");
+    const QByteArray lowered = content.toByteArray().toLower();
     for (qsizetype pos = 0;;) {
-        const qsizetype found = content.indexOf(key, pos);
+        const qsizetype found = lowered.indexOf(key, pos);
         if (found < 0)
             return std::nullopt;
         pos = found + key.size();
@@ -126,8 +128,8 @@ std::optional<QByteArrayView> charsetInContent(QByteArrayView content)
     }
 }
 
-// The declaration of one <meta> tag whose attributes start at pos: the name of
-// the encoding it names, when it names one; leaves pos at the tag's end. A tag
+// The declaration of one <meta> tag whose attributes start at pos: its label
+// as written, when it names an encoding; leaves pos at the tag's end. A tag
 // that the text ends inside declares nothing.
 std::optional<QByteArray> metaDeclaration(QByteArrayView text, qsizetype& pos)
 {
@@ -148,7 +150,7 @@ std::optional<QByteArray> metaDeclaration(QByteArrayView text, qsizetype& pos)
             continue;
         have[which] = true;
         if (which == 0) {
-            gotPragma = attribute.value == "content-type";
+            gotPragma = attribute.value.toLower() == "content-type";
         } else if (which == 1) {
             if (!charset) {
                 if (const auto label = charsetInContent(attribute.value)) {
@@ -161,9 +163,10 @@ std::optional<QByteArray> metaDeclaration(QByteArrayView text, qsizetype& pos)
             needPragma = false;
         }
     }
-    if (pos >= text.size() || !charset || (needPragma && !gotPragma))
+    if (pos >= text.size() || !charset || (needPragma && !gotPragma) ||
+        !encodingNameForLabel(*charset))
         return std::nullopt;
-    return encodingNameForLabel(*charset);
+    return charset->trimmed();
 }
 
 // Moves pos past the attributes of an ordinary tag whose name starts at pos.
@@ -196,27 +199,58 @@ std::optional<TextEncoding> ourEncoding(const QByteArray& name)
 constexpr qsizetype kGuessWindow = 64 * 1024;
 constexpr qsizetype kNulWindow = 4096;
 
-// UTF-16 without a mark, told by its NULs: in text that is mostly ASCII
-// every other byte is one, on the side of the high byte. A file of 8-bit text
-// has none.
+// UTF-16 without a mark, told by its NULs. An ASCII character in UTF-16 is a
+// pair of bytes with a NUL on the high byte's side, and the ASCII of a page
+// (its tags, its line breaks) comes in runs of such pairs: most of the NULs
+// of a UTF-16 page stand in runs of at least two, all on one side. A stray
+// NUL in 8-bit text makes no run. The length is not looked at: a UTF-16 page
+// cut short is still one, and its decoding says where it breaks.
 std::optional<TextEncoding> utf16ByNuls(QByteArrayView bytes)
 {
-    if (bytes.size() % 2 != 0)
-        return std::nullopt;
     const qsizetype size = qMin(bytes.size(), kNulWindow) & ~qsizetype(1);
-    qsizetype little = 0;
-    qsizetype big = 0;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    qsizetype nuls = 0;
+    // Per byte order, little-endian first: the ASCII pairs in runs of two or
+    // more, and the length of the run going on.
+    qsizetype inRuns[2] = {0, 0};
+    qsizetype run[2] = {0, 0};
+    const auto pair = [&inRuns, &run](int order, bool ascii) {
+        if (ascii) {
+            ++run[order];
+            return;
+        }
+        if (run[order] >= 2)
+            inRuns[order] += run[order];
+        run[order] = 0;
+    };
     for (qsizetype i = 0; i < size; i += 2) {
-        const bool first = bytes[i] == 0;
-        const bool second = bytes[i + 1] == 0;
-        if (second && !first)
-            ++little;
-        else if (first && !second)
-            ++big;
+        const uchar first = data[i];
+        const uchar second = data[i + 1];
+        nuls += (first == 0) + (second == 0);
+        pair(0, second == 0 && first != 0 && first < 0x80);
+        pair(1, first == 0 && second != 0 && second < 0x80);
     }
-    if (little == big)
+    pair(0, false);
+    pair(1, false);
+    if (inRuns[0] == inRuns[1])
         return std::nullopt;
-    return little > big ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+    const int order = inRuns[0] > inRuns[1] ? 0 : 1;
+    if (inRuns[order] * 2 <= nuls)
+        return std::nullopt;
+    return order == 0 ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+}
+
+// Whether every encoding a page may declare reads the bytes as ASCII, as
+// code page 932 does: seven-bit bytes without the escapes and shifts of the
+// stateful encodings.
+bool readsAlikeInAnyEncoding(QByteArrayView bytes)
+{
+    for (const char byte : bytes) {
+        const auto value = uchar(byte);
+        if (value >= 0x80 || value == 0x1B || value == 0x0E || value == 0x0F)
+            return false;
+    }
+    return true;
 }
 
 // The statistical detector's answer on the start of the file, when it names
@@ -265,6 +299,8 @@ std::optional<TextEncoding> encodingForLabel(QByteArrayView label)
     return name ? ourEncoding(*name) : std::nullopt;
 }
 
+// The label of an XML declaration at the very start of head, as written, when
+// it names an encoding.
 std::optional<QByteArray> xmlDeclaredEncoding(QByteArrayView head)
 {
     if (!head.startsWith("<?xml") || head.size() < 6 || !isSpace(head[5]))
@@ -293,10 +329,15 @@ std::optional<QByteArray> xmlDeclaredEncoding(QByteArrayView head)
         const qsizetype end = declaration.indexOf(declaration[pos], pos + 1);
         if (end < 0)
             return std::nullopt;
-        return encodingNameForLabel(declaration.sliced(pos + 1, end - pos - 1));
+        const QByteArrayView label = declaration.sliced(pos + 1, end - pos - 1);
+        if (!encodingNameForLabel(label))
+            return std::nullopt;
+        return label.trimmed().toByteArray();
     }
 }
 
+// The label of the first <meta> declaration in head that names an encoding,
+// as written.
 std::optional<QByteArray> htmlDeclaredEncoding(QByteArrayView head)
 {
     const qsizetype size = head.size();
@@ -342,12 +383,13 @@ std::optional<QByteArray> htmlDeclaredEncoding(QByteArrayView head)
 
 Declaration declaredEncoding(QByteArrayView head)
 {
-    std::optional<QByteArray> name = xmlDeclaredEncoding(head);
-    if (!name)
-        name = htmlDeclaredEncoding(head);
+    std::optional<QByteArray> label = xmlDeclaredEncoding(head);
+    if (!label)
+        label = htmlDeclaredEncoding(head);
     Declaration declaration;
-    if (!name)
+    if (!label)
         return declaration;
+    std::optional<QByteArray> name = encodingNameForLabel(*label);
     // A page whose declaration can be read byte by byte is not UTF-16,
     // whatever it says: browsers read it as UTF-8.
     if (*name == "UTF-16LE" || *name == "UTF-16BE")
@@ -355,6 +397,7 @@ Declaration declaredEncoding(QByteArrayView head)
     else if (*name == "x-user-defined")
         *name = "windows-1252";
     declaration.name = *name;
+    declaration.label = *label;
     declaration.encoding = ourEncoding(*name);
     return declaration;
 }
@@ -449,12 +492,19 @@ Detection detectEncoding(QByteArrayView bytes)
         return detection;
     }
     if (!declared.name.isEmpty()) {
-        detection.unreadDeclaration = declared.name;
+        if (readsAlikeInAnyEncoding(bytes))
+            detection.readAlikeLabel = declared.label;
+        else
+            detection.unreadDeclaration = declared.label;
+        return detection;
+    }
+    // A page that looks like UTF-16 is read as UTF-16 or not at all: read as
+    // 8-bit text it would be garbled.
+    if (const auto utf16 = utf16ByNuls(bytes)) {
+        detection.encoding = *utf16;
         return detection;
     }
     detection.certain = false;
-    if (const auto utf16 = utf16ByNuls(bytes))
-        detection.guesses.push_back(*utf16);
     // ISO-2022-JP only with an escape into JIS X 0208: seven-bit text with
     // nothing but escapes to ASCII would not be written back as it came.
     const bool iso2022Jp = looksLikeIso2022Jp(bytes);

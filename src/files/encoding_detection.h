@@ -25,9 +25,11 @@ std::optional<TextEncoding> encodingForLabel(QByteArrayView label);
 // inside comments, in tags that head ends inside, and labels of no encoding
 // are passed over. A declaration of UTF-16 means UTF-8, as browsers read it.
 // name is the browsers' name of the encoding (empty when there is no
-// declaration); encoding is set when it is one of ours.
+// declaration), label the declaration's label as the page wrote it; encoding
+// is set when it is one of ours.
 struct Declaration {
     QByteArray name;
+    QByteArray label;
     std::optional<TextEncoding> encoding;
 };
 Declaration declaredEncoding(QByteArrayView head);
@@ -45,18 +47,22 @@ struct Utf8Scan {
 Utf8Scan scanUtf8(QByteArrayView bytes);
 
 // How a file is to be read. certain: by a byte-order mark (UTF-8, UTF-16LE
-// or UTF-16BE) or a declaration in the first kDeclarationWindow bytes, in
-// encoding; or, when unreadDeclaration is not empty, the file declares an
-// encoding that is not ours. Otherwise guesses holds, in order, the encodings
-// its bytes suggest (UTF-16 by the pattern of its NULs, the statistical
-// detector's answer on the start of the file, ISO-2022-JP by its escapes), to
-// be kept only when the whole file decodes in one; after them come UTF-8 when
-// valid and not all ASCII, then code page 932, then EUC-JP.
+// or UTF-16BE), a declaration in the first kDeclarationWindow bytes, or the
+// way its NULs fall as UTF-16 puts them, in encoding; or, when
+// unreadDeclaration is not empty, the file declares by that label (as
+// written) an encoding that is not ours. A file that declares such an
+// encoding but holds only ASCII, which every encoding reads alike, is read
+// as code page 932 and readAlikeLabel holds the label. Otherwise guesses
+// holds, in order, the encodings its bytes suggest (the statistical
+// detector's answer on the start of the file, ISO-2022-JP by its escapes),
+// to be kept only when the whole file decodes in one; after them come UTF-8
+// when valid and not all ASCII, then code page 932, then EUC-JP.
 struct Detection {
     TextEncoding encoding = TextEncoding::ShiftJis;
     bool byteOrderMark = false;
     bool certain = false;
     QByteArray unreadDeclaration;
+    QByteArray readAlikeLabel;
     std::vector<TextEncoding> guesses;
 };
 Detection detectEncoding(QByteArrayView bytes);

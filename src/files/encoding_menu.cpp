@@ -2,10 +2,12 @@
 
 #include "editor/document.h"
 #include "editor/page_format.h"
+#include "files/file_open.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QList>
+#include <QMenu>
 
 #include <utility>
 
@@ -90,12 +92,72 @@ void bindGroup(CommandBindings& bindings, Document& document, const CommandActio
     QObject::connect(&document, &Document::pageFormatChanged, &document, showCurrent);
     showCurrent();
 }
+
+// The items of the submenu that reads the file again, in the order and with
+// the access keys of the encodings above.
+struct RereadItem {
+    const char* name;
+    const char* caption;
+    TextEncoding encoding;
+};
+
+constexpr RereadItem kRereadItems[] = {
+    {"mnuRereadShiftJis", "Shift_JIS(&S)", TextEncoding::ShiftJis},
+    {"mnuRereadUtf8", "UTF-8(&U)", TextEncoding::Utf8},
+    {"mnuRereadEucJp", "EUC-JP(&E)", TextEncoding::EucJp},
+    {"mnuRereadUtf16Le", "UTF-16LE(&1)", TextEncoding::Utf16Le},
+    {"mnuRereadUtf16Be", "UTF-16BE(&2)", TextEncoding::Utf16Be},
+    {"mnuRereadIso2022Jp", "ISO-2022-JP(&J)", TextEncoding::Iso2022Jp},
+};
+
+// The menu that holds the encoding items.
+QMenu* encodingSubmenu(const CommandActions& actions)
+{
+    const QAction* item = actions[static_cast<std::size_t>(Command::EncodingShiftJis)];
+    if (!item)
+        return nullptr;
+    for (QObject* holder : item->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(holder))
+            return menu;
+    }
+    return nullptr;
+}
+
+// Adds, behind a separator, the submenu that reads the page's file again in
+// the encoding chosen. A page of no file has nothing to read: the submenu
+// and its items are disabled then, checked whenever the caption (which
+// follows the path) changes and when the menu opens.
+void addRereadMenu(Document& document, QMenu* menu)
+{
+    menu->addSeparator();
+    QMenu* reread = menu->addMenu(QStringLiteral("指定した文字コードで開き直す(&O)"));
+    reread->setObjectName(QStringLiteral("mnuReread"));
+    reread->menuAction()->setObjectName(QStringLiteral("mnuReread"));
+    for (const RereadItem& item : kRereadItems) {
+        QAction* action = reread->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        const TextEncoding encoding = item.encoding;
+        QObject::connect(action, &QAction::triggered, &document,
+                         [&document, encoding] { rereadDocumentAs(document, encoding); });
+    }
+    const auto showEnabled = [&document, reread] {
+        const bool hasFile = !document.Tag().isEmpty();
+        reread->menuAction()->setEnabled(hasFile);
+        for (QAction* action : reread->actions())
+            action->setEnabled(hasFile);
+    };
+    QObject::connect(menu, &QMenu::aboutToShow, reread, showEnabled);
+    QObject::connect(document.window(), &QWidget::windowTitleChanged, reread, showEnabled);
+    showEnabled();
+}
 } // namespace
 
 void bindEncodingMenu(CommandBindings& bindings, Document& document, const CommandActions& actions)
 {
     bindGroup(bindings, document, actions, kEncodings);
     bindGroup(bindings, document, actions, kLineEndings);
+    if (QMenu* menu = encodingSubmenu(actions))
+        addRereadMenu(document, menu);
 }
 
 } // namespace mh

@@ -35,6 +35,19 @@ QString hexBytes(const QByteArray& bytes)
         parts << QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
     return parts.join(QLatin1Char(' '));
 }
+
+// Where the bytes that do not decode stand, and what they are.
+QString undecodableReason(const CodecError& error)
+{
+    if (error.position < 0)
+        return noConverter(error.encoding);
+    QString reason =
+        QStringLiteral("%1 行目に %2 として読めないバイト (%3) があります")
+            .arg(QString::number(error.line), encodingName(error.encoding), hexBytes(error.bytes));
+    if (error.column > 0)
+        reason += QStringLiteral("（行頭から %1 文字目）").arg(error.column);
+    return reason + QStringLiteral("。");
+}
 } // namespace
 
 QString saveFailedMessage(const QString& path, const QString& reason)
@@ -63,12 +76,13 @@ QString undecodableMessage(const QString& path, const CodecError& error)
         return openFailedMessage(
             path, QStringLiteral("文字コードが %1 と宣言されています。この文字コードは読めません。")
                       .arg(QString::fromLatin1(error.declaredName)));
-    if (error.position < 0)
-        return openFailedMessage(path, noConverter(error.encoding));
-    return openFailedMessage(
-        path,
-        QStringLiteral("%1 行目に %2 として読めないバイト (%3) があります。")
-            .arg(QString::number(error.line), encodingName(error.encoding), hexBytes(error.bytes)));
+    return openFailedMessage(path, undecodableReason(error));
+}
+
+QString rereadFailedMessage(const QString& path, const CodecError& error)
+{
+    return QStringLiteral("「%1」を %2 で開き直せませんでした。\r\n%3")
+        .arg(path, encodingName(error.encoding), undecodableReason(error));
 }
 
 } // namespace mh

@@ -13,5 +13,7 @@ QString saveFailedMessage(const QString& path, const QString& reason);
 QString unencodableMessage(const QString& path, const CodecError& error);
 QString openFailedMessage(const QString& path, const QString& reason);
 QString undecodableMessage(const QString& path, const CodecError& error);
+// The file's bytes do not decode in the encoding it was to be read again in.
+QString rereadFailedMessage(const QString& path, const CodecError& error);
 
 } // namespace mh

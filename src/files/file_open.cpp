@@ -34,15 +34,18 @@ struct ReadPage {
 constexpr qint64 kReadAside = 5 * 1024 * 1024;
 
 // Reads path, takes what the disk watch needs of its bytes and decodes them,
-// aside when the file is large.
-void readAndDecode(Document& document, const QString& path, ReadPage& page)
+// aside when the file is large: in encoding when one is given, else in the
+// one the bytes show.
+void readAndDecode(Document& document, const QString& path, ReadPage& page,
+                   std::optional<TextEncoding> encoding = std::nullopt)
 {
-    const auto work = [&page, &path] {
+    const auto work = [&page, &path, encoding] {
         page.contents = readWholeFile(path);
         if (page.contents.failure)
             return;
         page.print = FileFingerprint::of(page.contents.bytes);
-        page.decoded = decodeDocument(page.contents.bytes);
+        page.decoded = encoding ? decodeDocumentAs(page.contents.bytes, *encoding)
+                                : decodeDocument(page.contents.bytes);
     };
     if (QFileInfo(path).size() > kReadAside)
         WorkingAside(document, QStringLiteral("開いています…")).run(work);
@@ -102,6 +105,11 @@ void adopt(Document& document, const QString& path, const ReadPage& page)
 QString openedStatus(const ReadPage& page)
 {
     QStringList said;
+    if (!page.decoded.readAlikeLabel.isEmpty())
+        said << QStringLiteral("文字コードが %1 と宣言されていますが、ASCII の文字だけなので "
+                               "%2 として開きました。")
+                    .arg(QString::fromLatin1(page.decoded.readAlikeLabel),
+                         encodingName(page.decoded.format.encoding));
     if (page.decoded.mixedLineBreaks)
         said << QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。")
                     .arg(lineEndingName(page.decoded.format.lineEnding));
@@ -167,6 +175,26 @@ bool openPage(Document& document, const QString& path,
     showStatus(openedStatus(*page));
     return true;
 }
+
+// The page becomes what was read, as one edit over the whole page, so Undo
+// brings back what was there (assigning the text would clear the undo
+// history), and takes the file's format.
+void replacePage(Document& document, const QString& path, ReadPage& page)
+{
+    releaseBytes(page);
+    FreeSpace* freeSpace = document.freeSpace();
+    QTextCursor whole(freeSpace->document());
+    whole.beginEditBlock();
+    whole.select(QTextCursor::Document);
+    freeSpace->setTextCursor(whole);
+    freeSpace->setSelText(page.decoded.text);
+    whole.endEditBlock();
+    freeSpace->moveCursor(QTextCursor::Start);
+    adopt(document, path, page);
+    const QString status = openedStatus(page);
+    if (!status.isEmpty())
+        document.setStatusText(status);
+}
 } // namespace
 
 void openDocumentFile(Document& document)
@@ -196,21 +224,32 @@ bool reloadDocument(Document& document, const QString& path)
     std::optional<ReadPage> page = readPage(document, path);
     if (!page)
         return false;
-    releaseBytes(*page);
-    // One edit over the whole page, so Undo brings back what was there;
-    // assigning the text would clear the undo history.
-    FreeSpace* freeSpace = document.freeSpace();
-    QTextCursor whole(freeSpace->document());
-    whole.beginEditBlock();
-    whole.select(QTextCursor::Document);
-    freeSpace->setTextCursor(whole);
-    freeSpace->setSelText(page->decoded.text);
-    whole.endEditBlock();
-    freeSpace->moveCursor(QTextCursor::Start);
-    adopt(document, path, *page);
-    const QString status = openedStatus(*page);
-    if (!status.isEmpty())
-        document.setStatusText(status);
+    replacePage(document, path, *page);
+    return true;
+}
+
+bool rereadDocumentAs(Document& document, TextEncoding encoding)
+{
+    const QString path = document.Tag();
+    if (path.isEmpty() || document.isBusy())
+        return false;
+    if (document.isModified() &&
+        toolkit::MsgBox(QStringLiteral("このページは変更されています。\r\n"
+                                       "変更を捨てて、%1 で開き直しますか？")
+                            .arg(encodingName(encoding)),
+                        toolkit::YesNo | toolkit::Question) != toolkit::IDYES)
+        return false;
+    ReadPage page;
+    readAndDecode(document, path, page, encoding);
+    if (page.contents.failure) {
+        toolkit::MsgBox(openFailedMessage(path, *page.contents.failure), toolkit::Critical);
+        return false;
+    }
+    if (page.decoded.error) {
+        toolkit::MsgBox(rereadFailedMessage(path, *page.decoded.error), toolkit::Exclamation);
+        return false;
+    }
+    replacePage(document, path, page);
     return true;
 }
 

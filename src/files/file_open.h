@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/page_format.h"
+
 class QString;
 
 namespace mh
@@ -23,5 +25,13 @@ bool openDocumentAt(Document& document, const QString& path);
 // that cannot be read or decoded changes nothing and is reported. Returns
 // whether the page was replaced.
 bool reloadDocument(Document& document, const QString& path);
+
+// Reads the page's file again in encoding, whatever its bytes show, as
+// reloadDocument does: the page takes the text and the encoding as its
+// format, so a save writes it back so. Asks first when the page is changed;
+// bytes that do not decode in encoding are reported with their line and
+// column and change nothing. Does nothing for a page of no file. Returns
+// whether the page was replaced.
+bool rereadDocumentAs(Document& document, TextEncoding encoding);
 
 } // namespace mh
