@@ -382,8 +382,23 @@ private slots:
         QCOMPARE(b.hint->text(), QStringLiteral("範囲を選択してください"));
     }
 
+    // Escape cancels replace all wherever the focus is in the window, both
+    // while the page is still being copied and while the new text is built.
+    void escapeBeforeTheChangeLeavesThePage_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("copied");
+        for (const char* focus : {"txtReplace", "txtFind", "page", "window"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, building").arg(focus)))
+                << QString::fromLatin1(focus) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, copying").arg(focus)))
+                << QString::fromLatin1(focus) << false;
+        }
+    }
     void escapeBeforeTheChangeLeavesThePage()
     {
+        QFETCH(QString, focus);
+        QFETCH(bool, copied);
         WindowFixture f;
         Seams seams;
         const QString page = QStringLiteral("x y\r\n").repeated(20000);
@@ -392,16 +407,131 @@ private slots:
         Bar b(f);
         typeSearch(f, QStringLiteral("x"));
         QTest::keyClicks(b.replace, QStringLiteral("z"));
+        if (!copied) {
+            // An edit drops the copy of the page; replace all makes it again first.
+            f.text().setSelStart(0);
+            QTest::keyClick(&f.text(), Qt::Key_Delete);
+            f.text().undo();
+            QVERIFY(!f.window().findController()->holdsCopy());
+        }
+        const int undoSteps = f.text().document()->availableUndoSteps();
+        const QString before = f.text().Text();
+        QCOMPARE(before, page);
         b.button("cmdReplaceAll")->click();
         QVERIFY(f.window().findController()->isReplacing());
         QVERIFY(f.text().isReadOnly());
-        QTest::keyClick(b.replace, Qt::Key_Escape);
+        QWidget* target = focus == QLatin1String("page")     ? static_cast<QWidget*>(&f.text())
+                          : focus == QLatin1String("window") ? static_cast<QWidget*>(&f.window())
+                                                             : b.bar->findChild<QLineEdit*>(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
         settle(f);
         QCOMPARE(b.hint->text(), QStringLiteral("置換を取り消しました"));
         QVERIFY(b.bar->isVisible());
         QVERIFY(!f.text().isReadOnly());
+        QVERIFY(!f.window().findController()->isReplacing());
         QCOMPARE(f.text().Text(), page);
-        QCOMPARE(f.doc().Kas(), QString());
+        QCOMPARE(f.text().document()->availableUndoSteps(), undoSteps);
+        // Once the run is over, Escape closes the bar again.
+        QTest::keyClick(b.find, Qt::Key_Escape);
+        QVERIFY(!b.bar->isVisible());
+    }
+
+    // Patterns the engine cannot finish, or that match only empty strings,
+    // in the bar: never a silent "見つかりません" or "0 件" for a search that
+    // gave up, and replace all then changes nothing.
+    void hostilePatternsInTheBar_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("replaced");
+        QTest::addColumn<QString>("replaceHint");
+        const QString gaveUp = QStringLiteral("パターンが複雑すぎて検索を終えられませんでした");
+        const QString as = QString(64, u'a');
+        QTest::newRow("backtracking without end")
+            << as + "b"
+            << "(a+)+c|b" << gaveUp << QString() << as + "b" << gaveUp;
+        QTest::newRow("only empty matches") << "xyz\r\nxyz"
+                                            << "q*"
+                                            << "見つかりません"
+                                            << "0 / 0 件"
+                                            << "xyz\r\nxyz"
+                                            << "0 件を置換しました";
+        QTest::newRow("empty or more") << "xqqy q"
+                                       << "q*" << QString() << "1 / 2 件"
+                                       << "x#y #"
+                                       << "2 件を置換しました";
+    }
+    void hostilePatternsInTheBar()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, search);
+        QFETCH(QString, hint);
+        QFETCH(QString, count);
+        QFETCH(QString, replaced);
+        QFETCH(QString, replaceHint);
+        WindowFixture f;
+        Seams seams;
+        setPage(f, page);
+        f.trigger("mnuReplace");
+        Bar b(f);
+        b.check("chkRegex")->setChecked(true);
+        typeSearch(f, search);
+        QCOMPARE(b.hint->text(), hint);
+        QCOMPARE(b.count->text(), count);
+        f.text().setSelStart(0);
+        QTest::keyClick(&f.text(), Qt::Key_F3);
+        settle(f);
+        QCOMPARE(b.hint->text(), hint);
+        typeInto(b.replace, QStringLiteral("#"));
+        b.button("cmdReplaceAll")->click();
+        settle(f);
+        QCOMPARE(b.hint->text(), replaceHint);
+        QCOMPARE(f.text().Text(), replaced);
+        QCOMPARE(f.text().document()->isUndoAvailable(), replaced != page);
+    }
+
+    // Beyond the stretch near the caret, F3 goes on off the window's thread;
+    // an edit or a caret move meanwhile drops it.
+    void findFarAwayGoesOnOffTheThread()
+    {
+        WindowFixture f;
+        Seams seams;
+        const QString line = QString(98, u'x') + QStringLiteral("\r\n");
+        const QString page = line.repeated(3000) + QStringLiteral("NEEDLE ") + QString(64, u'a') +
+                             QStringLiteral("b\r\n");
+        setPage(f, page);
+        const int needle = int(line.size()) * 3000;
+        f.trigger("mnuFind");
+        Bar b(f);
+        typeSearch(f, QStringLiteral("NEEDLE"));
+        QTest::keyClick(b.find, Qt::Key_Escape);
+        f.text().setSelStart(0);
+        QTest::keyClick(&f.text(), Qt::Key_F3);
+        settle(f);
+        QCOMPARE(f.text().SelStart(), needle);
+        QCOMPARE(f.text().SelText(), QStringLiteral("NEEDLE"));
+        QVERIFY(!f.window().findController()->holdsCopy());
+        // Moved away before the answer came, the caret stays.
+        f.text().setSelStart(0);
+        QTest::keyClick(&f.text(), Qt::Key_F3);
+        f.text().setSelStart(5);
+        settle(f);
+        QCOMPARE(f.text().SelStart(), 5);
+        QCOMPARE(f.text().SelLength(), 0);
+        // A pattern the engine gives up on far away says so.
+        f.trigger("mnuFind");
+        b.check("chkRegex")->setChecked(true);
+        b.find->clear();
+        typeSearch(f, QStringLiteral("(a+)+c|b"));
+        f.text().setSelStart(0);
+        QTest::keyClick(b.find, Qt::Key_Return);
+        settle(f);
+        QCOMPARE(b.hint->text(), QStringLiteral("パターンが複雑すぎて検索を終えられませんでした"));
+        QCOMPARE(f.text().SelStart(), 0);
+        QCOMPARE(f.text().Text(), page);
     }
 
     void highlightsOnlyWhatIsInView()

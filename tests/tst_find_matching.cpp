@@ -225,12 +225,100 @@ private slots:
     {
         const Matcher matcher(QStringLiteral("(ab"), optionsFrom(QStringLiteral("x")));
         QVERIFY(!matcher.isValid());
-        QVERIFY(matcher.errorText().contains(QStringLiteral("文字目")));
+        // Counted in the pattern as typed.
+        QVERIFY(matcher.errorText().endsWith(QStringLiteral("(4 文字目)")));
         const FoldedText page(QStringLiteral("(ab"), {});
         QVERIFY(!findNext(page, matcher, 0, {0, 3}));
         QCOMPARE(countMatches(page, matcher, {0, 3}, {}).starts.size(), std::size_t(0));
         // Plain text with the same characters is fine.
         QVERIFY(Matcher(QStringLiteral("(ab"), {}).isValid());
+    }
+
+    // Patterns that make the engine backtrack without end or match only
+    // empty strings: each gives the right matches or says it gave up, in
+    // find, find previous, count and replace all alike. When it gave up,
+    // found holds the matches before the trouble.
+    void hostilePatterns_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<bool>("gaveUp");
+        QTest::addColumn<QStringList>("found");
+        const QString as = QString(64, u'a');
+        QTest::newRow("nested quantifier gives up") << as + "b"
+                                                    << "(a+)+c|b"
+                                                    << "x" << true << QStringList{};
+        QTest::newRow("nested quantifier, short run finishes") << "aaab"
+                                                               << "(a+)+c|b"
+                                                               << "x" << false << QStringList{"b"};
+        QTest::newRow("overlapping alternatives give up") << as + "!"
+                                                          << "(a|aa)+$"
+                                                          << "x" << true << QStringList{};
+        QTest::newRow("gives up after a match") << "b " + as + "b"
+                                                << "(a+)+c|b"
+                                                << "x" << true << QStringList{"b"};
+        QTest::newRow("only empty matches") << "xyz\nxyz"
+                                            << "q*"
+                                            << "x" << false << QStringList{};
+        QTest::newRow("empty or more finds the run") << "xqqy q"
+                                                     << "q*"
+                                                     << "x" << false << QStringList{"qq", "q"};
+        QTest::newRow("lazy star takes one character") << "aa"
+                                                       << "a*?"
+                                                       << "x" << false << QStringList{"a", "a"};
+        QTest::newRow("anchors and lookarounds alone") << "ab\ncd"
+                                                       << "^|$|\\b|(?=b)"
+                                                       << "x" << false << QStringList{};
+        QTest::newRow("whole word among many joined") << QString(5000, u'a') + " a"
+                                                      << "a"
+                                                      << "w" << false << QStringList{"a"};
+    }
+    void hostilePatterns()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, search);
+        QFETCH(QString, flags);
+        QFETCH(bool, gaveUp);
+        QFETCH(QStringList, found);
+        const FindOptions options = optionsFrom(flags);
+        const FoldedText folded(page, options.fold);
+        const Matcher matcher(search, options);
+        QVERIFY(matcher.isValid());
+        const TextRange all{0, page.size()};
+        const auto next = findNext(folded, matcher, 0, all);
+        const auto previous = findPrevious(folded, matcher, page.size(), all);
+        const MatchCount count = countMatches(folded, matcher, all, {});
+        const ReplaceAll replace = replaceAllMatches(
+            folded, matcher, ReplacementTemplate(QStringLiteral("#"), false), all, {});
+        QVERIFY(count.complete);
+        QCOMPARE(count.gaveUp, gaveUp);
+        QCOMPARE(replace.gaveUp, gaveUp);
+        if (gaveUp) {
+            // found: the matches before the trouble; the first is still found.
+            QVERIFY(next);
+            if (found.isEmpty())
+                QVERIFY(next->gaveUp);
+            else
+                QCOMPARE(page.mid(next->range.start, next->range.end - next->range.start),
+                         found.front());
+            QVERIFY(previous && previous->gaveUp);
+            QCOMPARE(replace.count, 0);
+            QVERIFY(replace.text.isEmpty());
+            return;
+        }
+        QCOMPARE(matchesOf(page, search, flags), found);
+        QCOMPARE(count.starts.size(), std::size_t(found.size()));
+        QCOMPARE(replace.count, found.size());
+        QCOMPARE(bool(next), !found.isEmpty());
+        QCOMPARE(bool(previous), !found.isEmpty());
+        if (next) {
+            QVERIFY(!next->gaveUp && !previous->gaveUp);
+            QCOMPARE(page.mid(next->range.start, next->range.end - next->range.start),
+                     found.front());
+            QCOMPARE(page.mid(previous->range.start, previous->range.end - previous->range.start),
+                     found.back());
+        }
     }
 
     void findWrapsAndGoesBack()
