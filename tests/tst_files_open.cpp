@@ -182,7 +182,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("not code page 932")
             << "bad.htm" << int(toolkit::Exclamation)
-            << "2 行目に Shift_JIS として読めないバイト (80) があります。";
+            << "2 行目に Shift_JIS として読めないバイト (80) があります（行頭から 4 文字目）。";
         QTest::newRow("folder") << "folder.htm" << int(toolkit::Critical)
                                 << "ファイルではなくフォルダです。";
         QTest::newRow("missing file")
