@@ -1,6 +1,7 @@
 // The journal without a window: what it writes replays to the document, a
 // journal cut short or damaged gives back what it can, a locked journal is
 // never taken, and a folder that refuses writes stops recording, once.
+#include "app/page_recovery.h"
 #include "recovery/journal.h"
 #include "recovery/journal_file.h"
 #include "recovery/line_diff.h"
@@ -19,8 +20,10 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <atomic>
 #include <cerrno>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace mh::recovery;
 
@@ -56,6 +59,39 @@ ParsedJournal readBack(const QString& path)
     return parseJournal(contentsOf(path));
 }
 
+// A journal left by an editor that is gone, record by record: the header, the
+// base, a change, a format, two more changes.
+struct RecordedJournal {
+    QByteArray bytes;
+    std::vector<qsizetype> starts; // where each record begins
+};
+
+RecordedJournal recordedJournal()
+{
+    JournalHeader header;
+    header.processId = 0x7ffffff0;
+    const QList<QByteArray> records = {
+        encodeHeader(header),
+        encodeSnapshot(SnapshotKind::Base, QStringLiteral("page")),
+        encodeChange(4, 0, QStringLiteral(" one")),
+        encodeFormat(mh::PageFormat()),
+        encodeChange(0, 0, QStringLiteral("two ")),
+        encodeChange(0, 0, QStringLiteral("three ")),
+    };
+    RecordedJournal journal{journalMagic(), {}};
+    for (const QByteArray& record : records) {
+        journal.starts.push_back(journal.bytes.size());
+        journal.bytes += record;
+    }
+    return journal;
+}
+
+// Releases a blocked base reader when the test leaves, passed or not.
+struct Release {
+    std::atomic<bool>& flag;
+    ~Release() { flag = true; }
+};
+
 QString tenMegabytes()
 {
     QString text;
@@ -80,6 +116,11 @@ private slots:
     void tornLastRecord();
     void checksumErrorMidFile();
     void damagedBeyondUseIsKeptAside();
+    void everyFieldCutOrDamaged_data();
+    void everyFieldCutOrDamaged();
+    void firstChangeIsRecordedBeforeTheBase();
+    void changesBeforeTheBaseApplyToTheFile_data();
+    void changesBeforeTheBaseApplyToTheFile();
     void lockedJournalsAreNeverTaken();
     void compactionKeepsTheJournalSmall();
     void compactionWhileTyping();
@@ -291,6 +332,218 @@ void tst_recovery_journal::damagedBeyondUseIsKeptAside()
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QFile::exists(torn));
     QVERIFY(keptAsideMessage(orphans.keptAside()).contains(path + QStringLiteral(".damaged")));
+}
+
+// What becomes of a journal with one record cut short or one byte changed.
+enum class Fate {
+    Removed, // nothing typed in it
+    Offered, // replayed up to the damage
+    Aside,   // nothing to replay before the damage: kept under another name
+};
+Q_DECLARE_METATYPE(Fate)
+
+void tst_recovery_journal::everyFieldCutOrDamaged_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::addColumn<int>("offset"); // in the record
+    QTest::addColumn<int>("flip");   // xor on that byte; 0 cuts the file there
+    QTest::addColumn<Fate>("fate");
+    QTest::addColumn<QString>("text"); // offered
+    QTest::addColumn<bool>("kept");    // a file is left once the offer is taken
+
+    const QString all = QStringLiteral("three two page one");
+    struct Record {
+        const char* name;
+        QString before; // the text up to this record ("" when there are no edits)
+        bool last;
+    };
+    const Record records[] = {
+        {"header", QString(), false},
+        {"base", QString(), false},
+        {"first change", QString(), false},
+        {"format", QStringLiteral("page one"), false},
+        {"second change", QStringLiteral("page one"), false},
+        {"last change", QStringLiteral("two page one"), true},
+    };
+    // -1 stands for the record's last byte.
+    const struct {
+        const char* name;
+        int offset;
+    } cuts[] = {{"length", 2}, {"checksum", 6}, {"type", 8}, {"payload", -1}};
+    const struct {
+        const char* name;
+        int offset;
+        int flip;
+    } flips[] = {{"checksum", 5, 0x20},
+                 {"type", 8, 0x20},
+                 {"first field", 9, 0x02},
+                 {"payload end", -1, 0x20}};
+    for (int r = 0; r < 6; ++r) {
+        const Record& record = records[r];
+        const Fate cutFate = record.before.isEmpty() ? Fate::Removed : Fate::Offered;
+        for (const auto& cut : cuts) {
+            QTest::addRow("%s: cut in the %s", record.name, cut.name)
+                << r << cut.offset << 0 << cutFate << record.before << false;
+        }
+        // A length that is wrong, by a high or a low byte: the checksum finds
+        // where the record really ends, and everything is read.
+        QTest::addRow("%s: length's high byte", record.name)
+            << r << 3 << 0x10 << Fate::Offered << all << false;
+        QTest::addRow("%s: length's low byte", record.name)
+            << r << 0 << 0x04 << Fate::Offered << all << false;
+        // Other damage: what follows it is whole, so the file is never
+        // removed, except at the end, where damage is a write cut short.
+        for (const auto& flip : flips) {
+            const Fate fate = !record.before.isEmpty() ? Fate::Offered
+                              : record.last            ? Fate::Removed
+                                                       : Fate::Aside;
+            QTest::addRow("%s: %s changed", record.name, flip.name)
+                << r << flip.offset << flip.flip << fate << record.before << !record.last;
+        }
+    }
+}
+
+void tst_recovery_journal::everyFieldCutOrDamaged()
+{
+    QFETCH(int, record);
+    QFETCH(int, offset);
+    QFETCH(int, flip);
+    QFETCH(Fate, fate);
+    QFETCH(QString, text);
+    QFETCH(bool, kept);
+    RecordedJournal made = recordedJournal();
+    const qsizetype start = made.starts[std::size_t(record)];
+    const qsizetype end = std::size_t(record) + 1 < made.starts.size()
+                              ? made.starts[std::size_t(record) + 1]
+                              : made.bytes.size();
+    const qsizetype at = offset < 0 ? end - 1 : start + offset;
+    if (flip == 0)
+        made.bytes.truncate(at);
+    else
+        made.bytes[at] = char(made.bytes[at] ^ flip);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("left.journal"));
+    writeFile(path, made.bytes);
+
+    {
+        Orphans orphans = Orphans::find(folder.path());
+        QCOMPARE(orphans.pages().size(), std::size_t(fate == Fate::Offered ? 1 : 0));
+        QCOMPARE(orphans.keptAside(), fate == Fate::Aside
+                                          ? QStringList{path + QStringLiteral(".damaged")}
+                                          : QStringList());
+        if (fate == Fate::Aside)
+            QCOMPARE(contentsOf(path + QStringLiteral(".damaged")), made.bytes);
+        if (fate == Fate::Offered) {
+            QCOMPARE(orphans.pages().front().replayed.text, text);
+            QCOMPARE(orphans.pages().front().summary.cutShort,
+                     text != QStringLiteral("three two page one"));
+            orphans.remove(0);
+        }
+    }
+    QVERIFY(!QFile::exists(path));
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files);
+    QCOMPARE(!left.isEmpty(), kept || fate == Fate::Aside);
+}
+
+void tst_recovery_journal::firstChangeIsRecordedBeforeTheBase()
+{
+    // The base of a large page is slow to read: here it waits until released.
+    QTemporaryDir folder;
+    PlainDocument document;
+    document.setPlainText(QStringLiteral("page of a file"));
+    const QString began = document.toRawText();
+    std::atomic<bool> released{false};
+    std::atomic<int> reads{0};
+    Journal journal(&document, folder.path());
+    const Release release{released};
+    JournalHeader header;
+    header.path = QStringLiteral("/somewhere/page.htm");
+    header.fileSize = began.size();
+    header.fileHash = sha256(began.toUtf8());
+    journal.startFromFile(header, [&] {
+        ++reads;
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::optional<QString>(began);
+    });
+    apply(document, {4, 0, QStringLiteral(" one")});
+    QTRY_VERIFY(reads == 1);
+    apply(document, {0, 1, QStringLiteral("P")});
+    // Both are on disk while the base is still being read.
+    QTRY_COMPARE(readBack(journal.path()).changes.size(), std::size_t(2));
+    QVERIFY(!readBack(journal.path()).base.has_value());
+    QVERIFY(readBack(journal.path()).needsFile());
+
+    released = true;
+    apply(document, {9, 0, QStringLiteral("!")});
+    journal.writeNow();
+    const ParsedJournal read = readBack(journal.path());
+    QCOMPARE(read.end, JournalEnd::Whole);
+    QVERIFY(read.base.has_value());
+    QCOMPARE(*read.base, began);
+    QCOMPARE(read.changes.size(), std::size_t(3));
+    QCOMPARE(replay(read).text, document.toRawText());
+    QCOMPARE(reads.load(), 1);
+}
+
+void tst_recovery_journal::changesBeforeTheBaseApplyToTheFile_data()
+{
+    QTest::addColumn<QByteArray>("onDisk"); // "" for no file
+    QTest::addColumn<bool>("lateBaseCut");  // the base after the changes was cut short
+    QTest::addColumn<bool>("offered");
+    const QByteArray page = "<p>one</p>\r\n<p>two</p>\r\n";
+    QTest::newRow("file as it was") << page << false << true;
+    QTest::newRow("file as it was, base cut short") << page << true << true;
+    QTest::newRow("file changed, same size")
+        << QByteArray("<p>one</p>\r\n<p>TWO</p>\r\n") << false << false;
+    QTest::newRow("file gone") << QByteArray() << false << false;
+}
+
+void tst_recovery_journal::changesBeforeTheBaseApplyToTheFile()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, lateBaseCut);
+    QFETCH(bool, offered);
+    const QByteArray page = "<p>one</p>\r\n<p>two</p>\r\n";
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.htm"));
+    JournalHeader header;
+    header.path = file;
+    header.fileSize = page.size();
+    header.fileHash = sha256(page);
+    header.processId = 0x7ffffff0;
+    QByteArray bytes = journalMagic() + encodeHeader(header) +
+                       encodeChange(5, 0, QStringLiteral("c")) +
+                       encodeChange(0, 0, QStringLiteral("x"));
+    if (lateBaseCut)
+        bytes += encodeSnapshot(SnapshotKind::LateBase, QStringLiteral("<p>one</p>")).left(20);
+    const QString journalFolder = folder.filePath(QStringLiteral("recovery"));
+    QDir().mkpath(journalFolder);
+    const QString path = QDir(journalFolder).filePath(QStringLiteral("left.journal"));
+    writeFile(path, bytes);
+    if (!onDisk.isEmpty())
+        writeFile(file, onDisk);
+
+    Orphans orphans = Orphans::find(journalFolder, QString(), [](const JournalHeader& was) {
+        return mh::pageTextOfFile(was.path, was.fileHash, was.fileSize);
+    });
+    QVERIFY(orphans.keptAside().isEmpty());
+    if (!offered) {
+        // Nothing to apply the changes to: kept, and said.
+        QVERIFY(orphans.isEmpty());
+        const QString aside = path + QStringLiteral(".filechanged");
+        QCOMPARE(orphans.fileChangedAside(), QStringList{aside});
+        QCOMPARE(contentsOf(aside), bytes);
+        QVERIFY(fileChangedAsideMessage(orphans.fileChangedAside()).contains(aside));
+        return;
+    }
+    QCOMPARE(orphans.pages().size(), std::size_t(1));
+    const Orphan& found = orphans.pages().front();
+    QCOMPARE(found.replayed.text, QStringLiteral("x<p>once</p>\u2029<p>two</p>"));
+    QCOMPARE(*found.journal.base, QStringLiteral("<p>one</p>\u2029<p>two</p>"));
+    QVERIFY(!found.summary.fileChanged);
+    QCOMPARE(found.summary.cutShort, lateBaseCut);
+    QVERIFY(orphans.fileChangedAside().isEmpty());
 }
 
 void tst_recovery_journal::lockedJournalsAreNeverTaken()
