@@ -1,7 +1,8 @@
 # A Debian package of the program: `cpack -G DEB` in a build folder (see
 # scripts/package.sh). Shared-library dependencies are read from the binary
 # by dpkg-shlibdeps; what the program needs at run time without linking it
-# (the X11 platform plugin, the Japanese font) is declared by hand.
+# (the X11 platform plugin, Qt's Japanese translation, the Japanese font)
+# is declared by hand.
 set(CPACK_PACKAGE_NAME markhollow)
 set(CPACK_PACKAGE_VENDOR "Markhollow developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
@@ -15,7 +16,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, xdg-utils")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -3,6 +3,7 @@
 // few milliseconds until it is killed. After each edit it prints the edit's
 // number and the monotonic time, so the test knows what stood when.
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 #include "editor/free_space.h"
 #include "support/scripted_edits.h"
 
@@ -25,6 +26,7 @@ long long monotonicNanoseconds()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    mh::installQtTranslations();
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3) {
         std::fprintf(stderr, "usage: journal_child SEED [FILE|-]\n");

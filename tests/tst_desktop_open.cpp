@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(f.text().Text(), kPageText);
         QCOMPARE(f.doc().Tag(), path);
         QCOMPARE(f.doc().Kas(), QString());
-        QCOMPARE(f.window().windowTitle(), QStringLiteral("Markhollow 5"));
+        QCOMPARE(f.window().windowTitle(), path);
     }
 
     void commandLineNamesAFileToCreate()

@@ -4,12 +4,23 @@
 #include "support/window_fixture.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/message_box.h"
+#include "toolkit/user_folders.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -45,7 +56,7 @@ private slots:
         QCOMPARE(changes.count(), changesOfOneAssignment);
         QCOMPARE(f.doc().Kas(), QString());
         QCOMPARE(f.doc().Tag(), kFixture);
-        QCOMPARE(f.doc().caption(), kMainCaption);
+        QCOMPARE(f.doc().caption(), kFixture);
         QCOMPARE(f.doc().statusText(), QString());
         QVERIFY(seams.messages.isEmpty());
     }
@@ -130,27 +141,120 @@ private slots:
         QCOMPARE(f.doc().Kas(), QString());
     }
 
-    void openAfterSaveAsKeepsTheCaption()
+    // However a page is opened, after a Save As named another one, the
+    // caption names the page that Save now writes; New gives the program's
+    // caption back.
+    void captionNamesTheOpenedPage_data()
     {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("thenNew");
+        for (const char* way : {"dialog", "recent list", "command line", "drop"})
+            QTest::newRow(way) << QString::fromLatin1(way) << false;
+        QTest::newRow("dialog, then New") << QStringLiteral("dialog") << true;
+    }
+    void captionNamesTheOpenedPage()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, thenNew);
         QTemporaryDir dir;
         const QString saved = dir.filePath(QStringLiteral("a.htm"));
-        const QString other = dir.filePath(QStringLiteral("b.htm"));
+        const QString other = dir.filePath(QStringLiteral("b.html"));
         writeFile(other, "<P>b\r\n");
         WindowFixture f;
         Seams seams;
-        seams.choose({saved, other});
+        f.doc().setKas(QString());
+        if (way == QLatin1String("recent list")) {
+            // The other page is on the list once it was open.
+            seams.choose({other});
+            f.trigger("mnuFileOpen");
+        }
+        seams.choose({saved});
         f.trigger("mnuFileSaveAs");
-        f.trigger("mnuFileOpen");
-
-        QCOMPARE(f.doc().Tag(), other);
         QCOMPARE(f.doc().caption(), saved);
-        // Save now goes to the opened file.
-        f.text().setText(QStringLiteral("<P>c"));
-        f.click("savCmd");
-        QFile file(other);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("<P>c\r\n"));
-        QCOMPARE(seams.fileDialogs.size(), 2);
+
+        if (way == QLatin1String("dialog")) {
+            seams.choose({other});
+            f.trigger("mnuFileOpen");
+        } else if (way == QLatin1String("recent list")) {
+            QAction* item = nullptr;
+            for (QAction* action : f.window().findChildren<QAction*>()) {
+                if (action->objectName().startsWith(QLatin1String("mnuRecentFile")) &&
+                    action->text().endsWith(other))
+                    item = action;
+            }
+            QVERIFY(item);
+            item->trigger();
+        } else if (way == QLatin1String("command line")) {
+            f.window().openFromCommandLine(other);
+        } else {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(other)});
+            QDragEnterEvent entered(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                                    Qt::NoModifier);
+            QApplication::sendEvent(f.text().viewport(), &entered);
+            QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                               Qt::NoModifier);
+            QApplication::sendEvent(f.text().viewport(), &dropped);
+        }
+        QTRY_COMPARE(f.doc().Tag(), other);
+        QCOMPARE(f.text().Text(), QStringLiteral("<P>b"));
+        QCOMPARE(f.doc().caption(), other);
+        QCOMPARE(f.window().windowTitle(), other);
+        QVERIFY(seams.messages.isEmpty());
+
+        if (thenNew) {
+            seams.onModal([](QDialog* form) {
+                QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
+            });
+            f.trigger("mnuFileNew");
+            QCOMPARE(f.doc().Tag(), QString());
+            QCOMPARE(f.doc().caption(), kMainCaption);
+        }
+    }
+
+    // The real open dialog: its first filter keeps its label and lists pages
+    // named .htm and .html in any letter case, and nothing else.
+    void openDialogListsHtmAndHtmlPages()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.htm", "b.html", "C.HTM", "d.Html", "e.txt", "f.htmx"})
+            writeFile(dir.filePath(QString::fromLatin1(name)), "x");
+        toolkit::openSettings()->setValue(QStringLiteral("files/lastFolder"), dir.path());
+        WindowFixture f;
+        f.doc().setKas(QString());
+        QStringList labels, listed;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                failTest(QStringLiteral("no open dialog"));
+                return;
+            }
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; types && i < types->count(); ++i)
+                labels << types->itemText(i);
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            const auto names = [view] {
+                QStringList shown;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row)
+                    shown << view->model()->index(row, 0, root).data().toString();
+                shown.sort();
+                return shown;
+            };
+            // The folder is read in the background; what the filter lets
+            // through is all there once a moment passes with nothing new.
+            if (!QTest::qWaitFor([&] { return names().size() >= 4; }, 5000))
+                failTest(QStringLiteral("the folder was not listed"));
+            QTest::qWait(100);
+            listed = names();
+            dialog->reject();
+        });
+        f.trigger("mnuFileOpen");
+        QCOMPARE(labels, (QStringList{QStringLiteral("HTMﾌｧｲﾙ(*.HTM)"),
+                                      QStringLiteral("全てのﾌｧｲﾙ(*.*)")}));
+        QCOMPARE(listed, (QStringList{QStringLiteral("C.HTM"), QStringLiteral("a.htm"),
+                                      QStringLiteral("b.html"), QStringLiteral("d.Html")}));
+        QCOMPARE(f.doc().Tag(), QString());
     }
 
     void cancelledDialogChangesNothingAndClearsTheStatus()

@@ -268,9 +268,10 @@ private slots:
         QTest::newRow("save") << "mnuFileSaveAs" << int(toolkit::FileDialogKind::Save)
                               << QStringList{QStringLiteral("HTM File(*.htm) (*.htm)"),
                                              QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")};
-        QTest::newRow("open") << "mnuFileOpen" << int(toolkit::FileDialogKind::Open)
-                              << QStringList{QStringLiteral("HTMﾌｧｲﾙ(*.HTM) (*.htm)"),
-                                             QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")};
+        QTest::newRow("open")
+            << "mnuFileOpen" << int(toolkit::FileDialogKind::Open)
+            << QStringList{QStringLiteral("HTMﾌｧｲﾙ(*.HTM) (*.[Hh][Tt][Mm] *.[Hh][Tt][Mm][Ll])"),
+                           QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")};
     }
     void dialogRequests()
     {

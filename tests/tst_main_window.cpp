@@ -4,15 +4,21 @@
 #include "app/version.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace mh;
@@ -129,6 +135,31 @@ void describe(const QList<QAction*>& actions, int depth, QStringList& out)
         if (action->menu())
             describe(action->menu()->actions(), depth + 1, out);
     }
+}
+
+// The pointer coming onto a widget, and leaving it.
+void enter(QWidget* widget)
+{
+    QEnterEvent event(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)),
+                      widget->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(widget, &event);
+}
+
+void leave(QWidget* widget)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The texts of a menu's entries, separators left out.
+QStringList entryTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
 }
 
 void moveMouse(QWidget* widget, QPoint pos)
@@ -258,6 +289,159 @@ private slots:
         QCOMPARE(f.doc().Kas(), QString());
     }
 
+    // Qt's own texts are Japanese whatever the locale: the buttons of the
+    // unsaved-changes question, with their access keys, and the editing
+    // area's context menu.
+    void qtTextsAreJapanese()
+    {
+        WindowFixture f;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                failTest(QStringLiteral("no question"));
+                return;
+            }
+            for (const QMessageBox::StandardButton which :
+                 {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+                if (QAbstractButton* button = box->button(which))
+                    buttons << button->text();
+            }
+            box->button(QMessageBox::Cancel)->click();
+        });
+        f.window().close();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"),
+                                       QStringLiteral("キャンセル")}));
+        QVERIFY(f.window().isVisible());
+
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                    f.text().viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(f.text().viewport(), &menuAsked);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        const QStringList texts = entryTexts(menu);
+        menu->close();
+        // An entry's text may carry its key after a tab.
+        for (const char* expected : {"元に戻す(&U)", "切り取り(&T)", "すべてを選択"}) {
+            const QString wanted = QString::fromUtf8(expected);
+            QVERIFY2(std::any_of(
+                         texts.begin(), texts.end(),
+                         [&](const QString& text) { return text.section(u'\t', 0, 0) == wanted; }),
+                     qPrintable(texts.join(u'|')));
+        }
+    }
+
+    // Every tool button names its command in the status bar while the
+    // pointer is on it and to assistive tools; only infoCmd has a tooltip.
+    void toolButtonsNameTheirCommand_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        const auto row = [](const char* button, const char* name, const char* hint = nullptr) {
+            QTest::newRow(button) << QString::fromLatin1(button) << QString::fromUtf8(name)
+                                  << QString::fromUtf8(hint ? hint : name);
+        };
+        row("newCmd", "新規作成");
+        row("opeCmd", "開く");
+        row("savCmd", "上書き保存");
+        row("PasCmd", "貼り付け");
+        row("infoCmd", "HTML文章の情報");
+        row("Browser", "ブラウザで観覧", "ブラウザで観覧します");
+        row("bldCmd", "太字");
+        row("CenterDiv", "中央揃え");
+        row("Command13", "画像"); // from "画像(&IP)": the key and its extra letter go
+        row("fram", "分裂フレーム");
+    }
+    void toolButtonsNameTheirCommand()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
+        WindowFixture f;
+        QLabel* panel = f.window().findChild<QLabel*>(QStringLiteral("StatusPanel"));
+        QToolButton* tool = f.window().toolButton(button);
+        QCOMPARE(tool->accessibleName(), name);
+        enter(tool);
+        QCOMPARE(panel->text(), hint);
+        leave(tool);
+        QCOMPARE(panel->text(), QString());
+    }
+
+    void everyToolButtonHasAName()
+    {
+        WindowFixture f;
+        QSet<QString> names;
+        for (const ButtonPlace& place : kButtons) {
+            const QString name =
+                f.window().toolButton(QString::fromLatin1(place.name))->accessibleName();
+            QVERIFY2(!name.isEmpty() && !name.contains(u'&'), place.name);
+            names << name;
+        }
+        QCOMPARE(names.size(), int(std::size(kButtons)));
+    }
+
+    // Leaving a button takes only its own hint away; a message given while
+    // the pointer was on it stays, and Browser's moves do not cover it.
+    void leavingKeepsAMessage()
+    {
+        WindowFixture f;
+        Seams seams;
+        QToolButton* browser = f.window().toolButton(QStringLiteral("Browser"));
+        enter(browser);
+        QTest::mouseClick(browser, Qt::LeftButton);
+        const QString note = f.doc().statusText();
+        QVERIFY(!note.isEmpty() && note != QStringLiteral("ブラウザで観覧します"));
+        moveMouse(browser, QPoint(6, 6));
+        leave(browser);
+        QCOMPARE(f.doc().statusText(), note);
+        // The next visit shows the hint again.
+        enter(browser);
+        moveMouse(browser, QPoint(7, 7));
+        QCOMPARE(f.doc().statusText(), QStringLiteral("ブラウザで観覧します"));
+    }
+
+    // Ctrl+B, Ctrl+I and Ctrl+U run their buttons' commands and nothing else:
+    // the editing area neither types nor marks the key.
+    void styleKeysRunTheirButtons_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << QStringLiteral("[<B>abc</B>]");
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I) << QStringLiteral("[<I>abc</I>]");
+        QTest::newRow("Ctrl+U") << int(Qt::Key_U) << QStringLiteral("[<U>abc</U>]");
+    }
+    void styleKeysRunTheirButtons()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, fragment);
+        WindowFixture f;
+        Seams seams;
+        f.selectBetweenBrackets(QStringLiteral("abc"));
+        QSignalSpy keys(&f.text(), &FreeSpace::KeyPress);
+        QTest::keyClick(&f.text(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(f.text().Text(), fragment);
+        QVERIFY(keys.isEmpty());
+        QCOMPARE(f.text().SelStart(), int(fragment.size() - 1));
+        QVERIFY(f.text().hasFocus());
+
+        // Through the button's command: the warning about tags in the
+        // selection, whose Cancel changes nothing, and the button's trigger.
+        f.selectBetweenBrackets(QStringLiteral("<P>"));
+        seams.answer({toolkit::IDCANCEL});
+        QTest::keyClick(&f.text(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(f.text().Text(), QStringLiteral("[<P>]"));
+        QCOMPARE(f.doc().Kas(), QString());
+        QList<Trigger> runs;
+        const Command command = key == Qt::Key_B   ? Command::Bold
+                                : key == Qt::Key_I ? Command::Italic
+                                                   : Command::Underline;
+        f.window().bindings().bind(command, [&runs](Trigger t) { runs << t; });
+        QTest::keyClick(&f.text(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(runs, QList<Trigger>{Trigger::ToolButton});
+    }
+
     void toolButtonsGiveTheFocusBackByTheirRow()
     {
         WindowFixture f;
@@ -285,9 +469,7 @@ private slots:
         QToolButton* browser = f.window().toolButton(QStringLiteral("Browser"));
         moveMouse(browser, QPoint(5, 5));
         QCOMPARE(panel->text(), QStringLiteral("ブラウザで観覧します"));
-        // Other buttons leave the hint alone; the window's own surface clears it.
-        moveMouse(f.window().toolButton(QStringLiteral("savCmd")), QPoint(5, 5));
-        QCOMPARE(panel->text(), QStringLiteral("ブラウザで観覧します"));
+        // The window's own surface clears it.
         moveMouse(f.window().centralWidget(), QPoint(10, 10));
         QCOMPARE(panel->text(), QString());
 
@@ -327,6 +509,37 @@ private slots:
         }
         QVERIFY(seams.messages.isEmpty());
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    // The status bar says what the preview cannot show: a page never saved,
+    // or changes made since the page was saved.
+    void previewSaysWhatItShows_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("never saved")
+            << QString() << true
+            << QStringLiteral("保存したページをブラウザで表示します。先に保存してください。");
+        QTest::newRow("saved, changed since")
+            << QStringLiteral("/tmp/a.htm") << true
+            << QStringLiteral("保存された内容を表示しています（未保存の変更は含まれません）");
+        QTest::newRow("saved, as shown") << QStringLiteral("/tmp/a.htm") << false << QString();
+    }
+    void previewSaysWhatItShows()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, changed);
+        QFETCH(QString, note);
+        WindowFixture f;
+        Seams seams;
+        f.window().setTag(path);
+        f.doc().setKas(changed ? QStringLiteral("*") : QString());
+        f.doc().setStatusText(QString());
+        f.trigger("mnuBrowser");
+        QCOMPARE(seams.shellRequests.size(), 1);
+        QCOMPARE(f.doc().statusText(), note);
+        QVERIFY(seams.messages.isEmpty());
     }
 
     void versionBoxIsModelessAndSingle()

@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -374,14 +376,56 @@ private slots:
                          : QString());
     }
 
-    void damagedWindowPlaceKeepsTheDefault()
+    // With no usable place saved, the window takes its first place: its
+    // design size fitted to the screen, centred.
+    void windowWithoutAPlaceTakesItsFirstOne_data()
     {
-        writeSettingsFile("[window]\ngeometry=wide\nstate=@Rect(1 2 3 4)\nmaximized=no\n");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("nothing saved") << QByteArray() << false;
+        QTest::newRow("damaged place")
+            << QByteArray("[window]\ngeometry=wide\nstate=@Rect(1 2 3 4)\nmaximized=no\n") << true;
+    }
+    void windowWithoutAPlaceTakesItsFirstOne()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, damaged);
+        writeSettingsFile(content);
         main window;
-        const QRect before = window.geometry();
-        QVERIFY(!restoreWindowPlace(window));
-        QCOMPARE(window.geometry(), before);
+        QCOMPARE(window.size(), QSize(497, 325));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(restoreWindowPlace(window), !damaged);
+        QCOMPARE(window.geometry(), toolkit::firstPlacement(QSize(497, 325), screen));
+        QCOMPARE(window.geometry().center(), screen.center());
         QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+    }
+
+    void firstPlacementFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("expected");
+        // The design size, 497 × 325, was laid out for 800 × 600.
+        QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << QRect(151, 137, 497, 325);
+        QTest::newRow("1600 x 1000") << QRect(0, 0, 1600, 1000) << QRect(386, 229, 828, 542);
+        QTest::newRow("1920 x 1080, a second screen")
+            << QRect(1920, 0, 1920, 1080) << QRect(2432, 247, 895, 585);
+        QTest::newRow("3840 x 2160") << QRect(0, 0, 3840, 2160) << QRect(1025, 495, 1789, 1170);
+        QTest::newRow("wide, panel at the top")
+            << QRect(0, 40, 3440, 1400) << QRect(1140, 361, 1160, 758);
+        QTest::newRow("portrait") << QRect(0, 0, 1080, 1920) << QRect(204, 740, 671, 439);
+        // Smaller than the design: never grown, but at most 80 % of it.
+        QTest::newRow("640 x 480") << QRect(0, 0, 640, 480) << QRect(71, 77, 497, 325);
+        QTest::newRow("400 x 300") << QRect(0, 0, 400, 300) << QRect(40, 45, 320, 209);
+    }
+    void firstPlacementFitsTheScreen()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, expected);
+        const QRect placed = toolkit::firstPlacement(QSize(497, 325), screen);
+        QCOMPARE(placed, expected);
+        QVERIFY(screen.contains(placed));
+        QVERIFY(placed.width() <= screen.width() * 0.8 + 0.5);
+        QVERIFY(placed.height() <= screen.height() * 0.8 + 0.5);
     }
 
     void savedPlaceOffEveryScreenIsMovedOntoOne_data()

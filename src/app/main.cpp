@@ -3,6 +3,7 @@
 #include "app/opening.h"
 #include "app/page_recovery.h"
 #include "app/product.h"
+#include "app/qt_translations.h"
 #include "app/view_settings.h"
 #include "editor/document.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     // parser did not answer, leave nothing to show windows with.
     if (!qobject_cast<QApplication*>(app.get()))
         parser.showHelp(2);
+    mh::installQtTranslations();
 
     const QStringList files = parser.positionalArguments();
     // The file's name as its bytes: the parser only has it decoded.

@@ -166,11 +166,13 @@ void main::buildToolBar()
         const Command command = row->command;
         m_buttons[static_cast<std::size_t>(command)] = button;
         const ButtonFocus focus = row->focus;
-        connect(button, &QToolButton::clicked, this, [this, command, focus] {
-            if (focus == ButtonFocus::GiveBackFirst)
-                m_freeSpace->setFocus();
-            runCommand(command, Trigger::ToolButton);
-        });
+        connect(button, &QToolButton::clicked, this,
+                [this, command, focus] { pressToolButton(command, focus); });
+        // Its name is shown in the status bar while the pointer is on it.
+        const QString buttonName = toolButtonName(place.objectName);
+        button->setAccessibleName(buttonName);
+        m_hints.insert(button, buttonName);
+        button->installEventFilter(this);
     }
     buttonOf(Command::Cut)->setEnabled(false);
     buttonOf(Command::Copy)->setEnabled(false);
@@ -183,8 +185,36 @@ void main::buildToolBar()
                 qOverload<>(&QWidget::setFocus));
     }
     QToolButton* browser = buttonOf(Command::Preview);
-    browser->installEventFilter(this);
+    m_hints.insert(browser, QStringLiteral("ブラウザで観覧します"));
     browser->setMouseTracking(true);
+    bindToolButtonKeys();
+}
+
+void main::bindToolButtonKeys()
+{
+    // The style buttons' commands have keys of their own; a key does what a
+    // click on its button does.
+    const std::pair<Command, const char*> keys[] = {
+        {Command::Bold, "Ctrl+B"}, {Command::Italic, "Ctrl+I"}, {Command::Underline, "Ctrl+U"}};
+    for (const auto& [command, key] : keys) {
+        const CommandRow& row = commandTable()[static_cast<std::size_t>(command)];
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("key_%1").arg(QLatin1String(row.toolButton)));
+        action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const ButtonFocus focus = row.focus;
+        connect(action, &QAction::triggered, this,
+                [this, command = command, focus] { pressToolButton(command, focus); });
+        addAction(action);
+        m_toolButtonKeys << action;
+    }
+}
+
+void main::pressToolButton(Command command, ButtonFocus focus)
+{
+    if (focus == ButtonFocus::GiveBackFirst)
+        m_freeSpace->setFocus();
+    runCommand(command, Trigger::ToolButton);
 }
 
 void main::buildStatusBar()
@@ -218,6 +248,8 @@ void main::buildMenus()
             continue;
         shortcuts << action->shortcuts();
     }
+    for (const QAction* action : std::as_const(m_toolButtonKeys))
+        shortcuts << action->shortcuts();
     m_freeSpace->setWindowShortcuts(shortcuts);
 }
 
@@ -257,6 +289,12 @@ void main::showDocumentState()
 {
     connect(m_document, &Document::KasChanged, m_kas, &QLabel::setText);
     connect(m_document, &Document::statusTextChanged, m_statusPanel, &QLabel::setText);
+    // A message given while the pointer is on a tool button stays: the
+    // button's hint is not put back over it until the pointer comes again.
+    connect(m_document, &Document::statusTextChanged, this, [this](const QString& text) {
+        if (m_hovered && text != m_hints.value(m_hovered))
+            m_messageWhileHovered = true;
+    });
 }
 
 void main::bindOwnCommands()
@@ -268,14 +306,24 @@ void main::bindOwnCommands()
 
 void main::Browser_Click()
 {
-    // The file as last written is shown; the page is not saved first. A page
-    // never saved has nothing to show; a browser that does not start is
-    // reported with what was tried.
+    // The file as last written is shown; the page is not saved first, so the
+    // status bar says when the browser cannot show what the editing area
+    // holds. A browser that does not start is reported with what was tried.
     const QString path = Tag();
     const toolkit::ShellOutcome outcome = toolkit::ShellExecuteEx(
         this, QStringLiteral("open"), path, QString(), QString(), toolkit::SW_SHOWNORMAL);
-    if (!outcome.started && !path.isEmpty())
+    if (path.isEmpty()) {
+        m_document->setStatusText(
+            QStringLiteral("保存したページをブラウザで表示します。先に保存してください。"));
+        return;
+    }
+    if (!outcome.started) {
         toolkit::MsgBox(toolkit::shellFailureMessage(path, outcome), toolkit::Exclamation);
+        return;
+    }
+    if (m_document->isModified())
+        m_document->setStatusText(
+            QStringLiteral("保存された内容を表示しています（未保存の変更は含まれません）"));
 }
 
 void main::mnuVersion_Click()
@@ -403,6 +451,31 @@ void main::openFromCommandLine(const QString& path)
     openDocumentAt(*m_document, file.absoluteFilePath());
 }
 
+void main::hoverToolButton(QToolButton* button, QEvent::Type type)
+{
+    const QString hint = m_hints.value(button);
+    switch (type) {
+    case QEvent::Enter:
+        m_hovered = button;
+        m_messageWhileHovered = false;
+        m_document->setStatusText(hint);
+        break;
+    case QEvent::MouseMove:
+        // Only Browser follows the pointer's moves; each one shows its hint.
+        if (!m_messageWhileHovered)
+            m_document->setStatusText(hint);
+        break;
+    case QEvent::Leave:
+        if (m_hovered == button)
+            m_hovered = nullptr;
+        if (m_document->statusText() == hint)
+            m_document->setStatusText(QString());
+        break;
+    default:
+        break;
+    }
+}
+
 bool main::eventFilter(QObject* watched, QEvent* event)
 {
     // Events can arrive while the window is still being built.
@@ -431,8 +504,8 @@ bool main::eventFilter(QObject* watched, QEvent* event)
             applyLayout();
         else if (event->type() == QEvent::MouseMove)
             m_document->setStatusText(QString());
-    } else if (watched == buttonOf(Command::Preview) && event->type() == QEvent::MouseMove) {
-        m_document->setStatusText(QStringLiteral("ブラウザで観覧します"));
+    } else if (m_hints.contains(watched)) {
+        hoverToolButton(static_cast<QToolButton*>(watched), event->type());
     }
     return QMainWindow::eventFilter(watched, event);
 }

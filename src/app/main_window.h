@@ -2,7 +2,9 @@
 
 #include "app/command_table.h"
 
+#include <QEvent>
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -87,6 +89,13 @@ private:
     // format.
     void showDocumentState();
     QToolButton* buttonOf(Command command) const;
+    // A tool button's click, or its key: the focus rule of its row, then
+    // the command.
+    void pressToolButton(Command command, ButtonFocus focus);
+    void bindToolButtonKeys();
+    // The pointer came onto a tool button, moved on it or left it: its hint
+    // shows in the status bar and goes when the pointer leaves.
+    void hoverToolButton(QToolButton* button, QEvent::Type type);
 
     // A file dropped on the window is opened after the unsaved-changes
     // question; dropped text is left to the editing area.
@@ -113,6 +122,10 @@ private:
     // By object name, for tests.
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QToolButton*> m_toolButtons;
+    QHash<const QObject*, QString> m_hints;
+    QToolButton* m_hovered = nullptr;
+    bool m_messageWhileHovered = false;
+    QList<QAction*> m_toolButtonKeys;
     QPointer<version> m_version;
 };
 

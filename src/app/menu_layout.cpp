@@ -1,5 +1,10 @@
 #include "app/menu_layout.h"
 
+#include "app/command_table.h"
+
+#include <QRegularExpression>
+#include <cstring>
+
 namespace mh
 {
 
@@ -19,6 +24,44 @@ MenuEntry submenu(const char* name, const char* caption, std::vector<MenuEntry> 
 {
     return MenuEntry{name, caption, "", std::move(children)};
 }
+
+const MenuEntry* findEntry(const std::vector<MenuEntry>& entries, const char* objectName)
+{
+    for (const MenuEntry& entry : entries) {
+        if (entry.objectName && std::strcmp(entry.objectName, objectName) == 0)
+            return &entry;
+        if (const MenuEntry* found = findEntry(entry.children, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+// "画像(&IP)" reads 画像, "開く(&O)" 開く: the access key and what it marks go.
+QString withoutAccessKey(const char* caption)
+{
+    static const QRegularExpression accessKey(QStringLiteral("\\(&[^)]*\\)"));
+    QString name = QString::fromUtf8(caption);
+    name.remove(accessKey);
+    name.remove(QLatin1Char('&'));
+    return name.trimmed();
+}
+
+// Buttons whose command has no menu item.
+struct OwnName {
+    const char* objectName;
+    const char* name;
+};
+constexpr OwnName kOwnNames[] = {
+    {"infoCmd", "HTML文章の情報"},
+    {"bldCmd", "太字"},
+    {"itlCmd", "斜体"},
+    {"undCmd", "下線"},
+    {"strCmd", "取り消し線"},
+    {"FontOption", "フォント"},
+    {"LeftDiv", "左揃え"},
+    {"CenterDiv", "中央揃え"},
+    {"RightDiv", "右揃え"},
+};
 } // namespace
 
 const std::vector<MenuEntry>& menuBarLayout()
@@ -110,6 +153,19 @@ const std::vector<ToolButtonPlace>& toolButtonLayout()
         {"fram", 1, 5040},      {"AlertCmd", 1, 5520},
     };
     return layout;
+}
+
+QString toolButtonName(const char* objectName)
+{
+    for (const OwnName& own : kOwnNames) {
+        if (std::strcmp(own.objectName, objectName) == 0)
+            return QString::fromUtf8(own.name);
+    }
+    const CommandRow* row = findRowByToolButton(objectName);
+    if (!row || !row->menuItem)
+        return QString();
+    const MenuEntry* item = findEntry(menuBarLayout(), row->menuItem);
+    return item ? withoutAccessKey(item->caption) : QString();
 }
 
 } // namespace mh

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <vector>
 
 namespace mh
@@ -29,6 +30,11 @@ struct ToolButtonPlace {
 };
 
 const std::vector<ToolButtonPlace>& toolButtonLayout();
+
+// What a tool button is called in the status bar and by assistive tools: the
+// caption of the menu item of its command without the access key, or a name
+// of its own when the command has no menu item; "" for an unknown button.
+QString toolButtonName(const char* objectName);
 
 // Tool bar geometry in twips.
 inline constexpr int kToolButtonSizeTwips = 375;

@@ -80,13 +80,21 @@ bool restoreWindowPlace(QMainWindow& window)
     const auto settings = toolkit::openSettings();
     bool damaged = toolkit::unreadable(*settings);
     const QVariant geometry = settings->value(kGeometry);
+    bool placed = false;
     if (geometry.isValid()) {
         const QRect saved = geometry.toRect();
-        if (geometry.typeId() != QMetaType::QRect || saved.isEmpty())
+        if (geometry.typeId() != QMetaType::QRect || saved.isEmpty()) {
             damaged = true;
-        else
+        } else {
             window.setGeometry(toolkit::placeOnScreen(saved, availableScreenAreas()));
+            placed = true;
+        }
     }
+    // With no place of its own, the window's size as built is its design,
+    // fitted to the screen it opens on.
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!placed && screen)
+        window.setGeometry(toolkit::firstPlacement(window.size(), screen->availableGeometry()));
     if (toolkit::readBool(*settings, kMaximized, false, damaged))
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     const QVariant state = settings->value(kState);

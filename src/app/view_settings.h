@@ -21,7 +21,8 @@ void saveViewSetting(ViewKey key, const QVariant& value);
 bool restoreViewSettings(FreeSpace& editor);
 
 // Puts the window where it was left (group window/), moved onto a screen
-// when it would be off every one. False as above.
+// when it would be off every one; with no usable place saved, its built size
+// is fitted to the screen and centred. False as above.
 bool restoreWindowPlace(QMainWindow& window);
 void saveWindowPlace(const QMainWindow& window);
 

@@ -37,10 +37,10 @@ void Document::setKas(const QString& marker)
     emit KasChanged(m_kas);
 }
 
-void Document::forgetPath()
+void Document::setTag(const QString& path)
 {
-    m_tag.clear();
-    setCaption(m_untitledCaption);
+    m_tag = path;
+    setCaption(path.isEmpty() ? m_untitledCaption : path);
 }
 
 QString Document::caption() const
@@ -102,6 +102,8 @@ bool Document::QueryUnload()
         cancel();
         return true;
     }
+    // A composition still open counts as typed: it can make the page modified.
+    m_freeSpace->commitComposition();
     bool mayLeave = true;
     if (isModified()) {
         const int answer = toolkit::MsgBox(QStringLiteral("変更されています。保存しますか？"),

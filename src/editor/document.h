@@ -33,13 +33,15 @@ public:
     void setKas(const QString& marker);
     bool isModified() const { return !m_kas.isEmpty(); }
 
+    // The current path. The window caption follows it: the path of the
+    // page's file, or, for a page of no file, the caption the window had when
+    // the document was made.
     QString Tag() const { return m_tag; }
-    void setTag(const QString& path) { m_tag = path; }
-    // The page no longer belongs to a file: no path, and the caption the
-    // window had when the document was made.
-    void forgetPath();
+    void setTag(const QString& path);
+    // The page no longer belongs to a file.
+    void forgetPath() { setTag(QString()); }
 
-    // The window caption: "Markhollow 5", or the path after Save As.
+    // The window caption: "Markhollow 5", or the path of the page's file.
     QString caption() const;
     void setCaption(const QString& caption);
 

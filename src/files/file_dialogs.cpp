@@ -10,7 +10,10 @@ QStringList saveDialogFilters()
 
 QStringList openDialogFilters()
 {
-    return {QStringLiteral("HTMﾌｧｲﾙ(*.HTM) (*.htm)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")};
+    // Pages are named .htm or .html, in any letter case; the label names
+    // only the first.
+    return {QStringLiteral("HTMﾌｧｲﾙ(*.HTM) (*.[Hh][Tt][Mm] *.[Hh][Tt][Mm][Ll])"),
+            QStringLiteral("全てのﾌｧｲﾙ(*.*) (*.*)")};
 }
 
 QString withHtmExtension(const QString& path)

@@ -27,6 +27,9 @@ std::optional<QString> runQtDialog(const FileRequest& request, FileDialogKind ki
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
     if (!request.filters.isEmpty()) {
+        // A filter shows its label alone: the patterns are the dialog's to
+        // use, not the user's to read.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(request.filters);
         if (request.selectedFilter > 0 && request.selectedFilter < request.filters.size())
             dialog.selectNameFilter(request.filters.at(request.selectedFilter));

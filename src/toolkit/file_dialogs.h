@@ -12,7 +12,8 @@ namespace mh::toolkit
 {
 
 // What the open and save dialogs are asked with. Filters are Qt name filters
-// ("HTM File(*.htm) (*.htm)"); empty fields leave the dialog's own choice.
+// ("HTM File(*.htm) (*.htm)"), of which the dialog shows the label before the
+// last parentheses; empty fields leave the dialog's own choice.
 struct FileRequest {
     QWidget* owner = nullptr;
     QString title;

@@ -1,5 +1,7 @@
 #include "toolkit/screen_placement.h"
 
+#include <algorithm>
+
 namespace mh::toolkit
 {
 
@@ -9,6 +11,12 @@ namespace
 // mouse: a piece of the title wide enough to grab.
 constexpr int kVisibleWidth = 100;
 constexpr int kVisibleHeight = 30;
+
+// The desktop the window's design size was laid out for, and how much of a
+// screen a first window may take.
+constexpr double kDesignedDesktopWidth = 800;
+constexpr double kDesignedDesktopHeight = 600;
+constexpr double kLargestShare = 0.8;
 
 bool reachable(const QRect& window, const QRect& screen)
 {
@@ -44,6 +52,21 @@ QRect placeOnScreen(const QRect& saved, const QList<QRect>& screens)
     QRect placed(saved.topLeft(), saved.size().boundedTo(nearest->size()));
     placed.moveLeft(qBound(nearest->left(), placed.left(), nearest->right() - placed.width() + 1));
     placed.moveTop(qBound(nearest->top(), placed.top(), nearest->bottom() - placed.height() + 1));
+    return placed;
+}
+
+QRect firstPlacement(const QSize& designed, const QRect& screen)
+{
+    if (designed.isEmpty() || screen.isEmpty())
+        return QRect(screen.topLeft(), designed);
+    const double grown = std::max(1.0, std::min(screen.width() / kDesignedDesktopWidth,
+                                                screen.height() / kDesignedDesktopHeight));
+    const double largest = std::min(kLargestShare * screen.width() / designed.width(),
+                                    kLargestShare * screen.height() / designed.height());
+    const double factor = std::min(grown, largest);
+    const QSize size(qRound(designed.width() * factor), qRound(designed.height() * factor));
+    QRect placed(QPoint(), size);
+    placed.moveCenter(screen.center());
     return placed;
 }
 

@@ -1,5 +1,6 @@
 #include "support/window_fixture.h"
 
+#include "app/qt_translations.h"
 #include "support/seams.h"
 
 #include <QAction>
@@ -7,7 +8,17 @@
 #include <QTest>
 #include <QToolButton>
 
-WindowFixture::WindowFixture() : m_window(std::make_unique<mh::main>())
+namespace
+{
+// Qt's own texts in Japanese, as the program shows them.
+std::unique_ptr<mh::main> makeWindow()
+{
+    mh::installQtTranslations();
+    return std::make_unique<mh::main>();
+}
+} // namespace
+
+WindowFixture::WindowFixture() : m_window(makeWindow())
 {
     m_window->show();
     m_window->activateWindow();
