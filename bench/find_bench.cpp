@@ -1,5 +1,7 @@
 #include "find_bench.h"
 
+#include "event_stall.h"
+
 #include "app/main_window.h"
 #include "editor/free_space.h"
 #include "find/find_bar.h"
@@ -58,7 +60,89 @@ QRegularExpression floorExpression(const QString& word)
                               QRegularExpression::CaseInsensitiveOption |
                                   QRegularExpression::MultilineOption);
 }
+// Serves events for that long.
+void serveFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents);
+}
 } // namespace
+
+double hostileFindStallMs(mh::main& window)
+{
+    mh::FreeSpace* fs = window.freeSpace();
+    mh::FindController* controller = window.findController();
+    mh::FindBar* bar = window.findBar();
+    auto* field = bar->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    auto* replace = bar->findChild<QLineEdit*>(QStringLiteral("txtReplace"));
+    auto* replaceAll = bar->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll"));
+    QTextDocument* doc = fs->document();
+    {
+        QTextCursor middle(doc);
+        middle.setPosition(doc->characterCount() / 2);
+        middle.movePosition(QTextCursor::StartOfBlock);
+        middle.insertText(QString(64, u'a') + QStringLiteral("b\n"));
+    }
+    const int undoSteps = doc->availableUndoSteps();
+    mh::FindOptions options;
+    options.regularExpression = true;
+    bar->setOptions(options);
+    putCaret(fs, 0);
+    window.runCommand(mh::Command::Replace, mh::Trigger::MenuItem);
+    replace->setText(QStringLiteral("#"));
+    settle();
+    const auto finding = [controller] { return controller->isFinding(); };
+    double longest = 0;
+    const auto stall = [&longest](const std::function<void()>& work,
+                                  const std::function<bool()>& done) {
+        longest = qMax(longest, longestStallMs(work, done));
+    };
+    for (const QString& pattern :
+         {QStringLiteral("q*"), QStringLiteral("(?=<)"), QStringLiteral("(a+)+c|b"),
+          QStringLiteral("(x+x+)+y|\\bzz\\b")}) {
+        // Typed, then counted.
+        stall([&] { setSearch(field, pattern); },
+              [controller] { return controller->countKnown(); });
+        // F3 from the top with the copy at hand, then after an edit without it.
+        stall(
+            [&] {
+                putCaret(fs, 0);
+                controller->findNext();
+            },
+            [&] { return !finding(); });
+        putCaret(fs, doc->characterCount() / 3);
+        sendKey(fs, Qt::Key_A, QStringLiteral("a"));
+        doc->undo();
+        stall(
+            [&] {
+                putCaret(fs, 0);
+                controller->findNext();
+            },
+            [&] { return !finding(); });
+        // Replace all cancelled with Escape, a little after it began.
+        stall(
+            [&] {
+                replaceAll->click();
+                serveFor(300);
+                sendKey(fs, Qt::Key_Escape, QString());
+            },
+            [controller] { return !controller->isReplacing(); });
+        // Replace all to the end; what it changed is undone untimed.
+        const int before = doc->availableUndoSteps();
+        stall([&] { replaceAll->click(); }, [controller] { return !controller->isReplacing(); });
+        if (doc->availableUndoSteps() > before)
+            doc->undo();
+    }
+    if (doc->availableUndoSteps() != undoSteps)
+        std::fprintf(stderr, "mh_bench: the hostile patterns left a change in the page\n");
+    bar->setOptions({});
+    sendKey(field, Qt::Key_Escape, QString());
+    doc->undo(); // the line of the backtracking pattern
+    settle();
+    return longest;
+}
 
 void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
 {

@@ -17,4 +17,11 @@ namespace bench
 // the first match).
 void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures);
 
+// The longest the window's thread is held while patterns that backtrack
+// without end or match only empty strings are typed, found with F3 (with and
+// without a copy of the page), counted and replaced all, and while Escape
+// cancels a replace all; the page open in the window gets a line the
+// backtracking pattern gives up on. The page is left as it was.
+double hostileFindStallMs(mh::main& window);
+
 } // namespace bench

@@ -2,6 +2,7 @@
 
 #include "bench_options.h"
 #include "event_stall.h"
+#include "find_bench.h"
 #include "peak_memory.h"
 #include "platform_floor.h"
 #include "sample_page.h"
@@ -137,9 +138,10 @@ void measurePartner(mh::FreeSpace& edit, LargeRun& run)
 
 void print(const LargeRun& run)
 {
-    std::printf("%.3f %.3f %.4f %.4f %.3f %.3f %lld %.4f %.4f %.4f %.3f %.3f\n", run.openMs,
-                run.openCpuMs, run.keyMs, run.moveMs, run.saveMs, run.saveCpuMs, peakResidentKb(),
-                run.commentMs, run.screenMs, run.partnerMs, run.openStallMs, run.saveStallMs);
+    std::printf("%.3f %.3f %.4f %.4f %.3f %.3f %lld %.4f %.4f %.4f %.3f %.3f %.3f\n", run.openMs,
+                run.openCpuMs, run.keyMs, run.moveMs, run.saveMs, run.saveCpuMs,
+                run.peakKb >= 0 ? run.peakKb : peakResidentKb(), run.commentMs, run.screenMs,
+                run.partnerMs, run.openStallMs, run.saveStallMs, run.findStallMs);
     std::fflush(stdout);
 }
 
@@ -147,7 +149,7 @@ LargeRun parse(const QByteArray& line)
 {
     const QList<QByteArray> f = line.trimmed().split(' ');
     LargeRun run;
-    if (f.size() != 12)
+    if (f.size() != 13)
         return run;
     run.openMs = f[0].toDouble();
     run.openCpuMs = f[1].toDouble();
@@ -161,6 +163,7 @@ LargeRun parse(const QByteArray& line)
     run.partnerMs = f[9].toDouble();
     run.openStallMs = f[10].toDouble();
     run.saveStallMs = f[11].toDouble();
+    run.findStallMs = f[12].toDouble();
     return run;
 }
 
@@ -235,6 +238,9 @@ int reportLargeRun(bool editor, const QString& path, PageEncoding encoding)
             journal->writeNow();
         measureKeys(*window->freeSpace(), run);
         measurePartner(*window->freeSpace(), run);
+        // Last, with the peak taken before: the copies of the search do not count.
+        run.peakKb = peakResidentKb();
+        run.findStallMs = hostileFindStallMs(*window);
         print(run);
         QFile::remove(saved);
         // Leave at once: closing would ask about the page, and freeing it
@@ -334,14 +340,18 @@ QString largeReport(const QList<LargeResult>& results, bool oneLine, PageEncodin
     }
     out += QStringLiteral(
         "\nThe longest the window's thread went without serving events (a 10 ms timer's "
-        "largest gap) during the open and the save; the floor does each in one call:\n\n"
-        "| Page | Open stall | Floor open stall | Save stall | Floor save stall |\n"
-        "|---|---|---|---|---|\n");
+        "largest gap) during the open and the save; the floor does each in one call. The "
+        "longest stall, hostile patterns: patterns that backtrack without end or match only "
+        "empty strings typed, found with F3, counted, replaced all and cancelled with Escape "
+        "(goal: 100 ms):\n\n"
+        "| Page | Open stall | Floor open stall | Save stall | Floor save stall | "
+        "Longest stall, hostile patterns |\n"
+        "|---|---|---|---|---|---|\n");
     for (const LargeResult& r : results)
-        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
                    .arg(pageName(r.bytes), duration(r.editor.openStallMs),
                         duration(r.floor.openStallMs), duration(r.editor.saveStallMs),
-                        duration(r.floor.saveStallMs));
+                        duration(r.floor.saveStallMs), duration(r.editor.findStallMs));
     return out;
 }
 

@@ -23,6 +23,9 @@ struct LargeRun {
     // The longest the thread went without serving events during the open and
     // the save (event_stall.h).
     double openStallMs = -1, saveStallMs = -1;
+    // The longest stall while hostile patterns are searched, counted and
+    // replaced (find_bench.h; editor only).
+    double findStallMs = -1;
 };
 
 struct LargeResult {

@@ -66,6 +66,8 @@ public:
     // or in a search's reports.
     bool holdsCopy() const;
     bool isReplacing() const { return m_replacing; }
+    // Whether F3 goes on off the thread (or waits for the copy of the page).
+    bool isFinding() const { return m_pendingFind.has_value() || m_findResult != nullptr; }
     bool countKnown() const { return m_countKnown; }
     // Waits until the searches started so far are done and reported.
     void waitForSearch();
