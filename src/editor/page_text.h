@@ -1,0 +1,47 @@
+#pragma once
+
+#include "editor/text_store.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QTextDocument;
+
+namespace mh
+{
+
+// The page's text as the store holds it, kept equal to the editing area's
+// document edit by edit: every reader off the window's thread (save, the
+// journal, find, the check) takes a snapshot here instead of copying the
+// document in slices. The text is the page's raw form (U+2029 between
+// lines, held characters as held, no continuation boundaries), positions
+// are the page's own.
+class PageText final : public QObject
+{
+    Q_OBJECT
+public:
+    // Follows the document from now on; it must come after the document's
+    // continuation index, which tells each change in page terms.
+    explicit PageText(QTextDocument* document);
+
+    static PageText* of(const QTextDocument* document);
+
+    store::Snapshot snapshot() const { return m_store.snapshot(); }
+    store::Position length() const { return m_store.length(); }
+    // Moves with every edit of the text (not with colouring).
+    quint64 revision() const { return m_revision; }
+
+signals:
+    // After the store took an edit, in page positions.
+    void changed(store::Position position, store::Position removed, store::Position added);
+
+private:
+    void contentsChanged(int position, int removed, int added);
+
+    QPointer<QTextDocument> m_document;
+    store::TextStore m_store;
+    int m_documentRevision = -1;
+    quint64 m_revision = 0;
+};
+
+} // namespace mh
