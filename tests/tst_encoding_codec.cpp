@@ -382,6 +382,8 @@ private slots:
         QTest::newRow("ISO-2022-KR shifts")
             << QByteArray("<meta charset=ISO-2022-KR>\x1B$)C\x0E\x21\x21\x0F")
             << QByteArray("ISO-2022-KR");
+        QTest::newRow("HZ, seven-bit Chinese")
+            << QByteArray("<meta charset=HZ-GB-2312>~{<:Ky~}") << QByteArray("HZ-GB-2312");
     }
     void unreadDeclarations()
     {

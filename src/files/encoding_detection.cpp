@@ -492,7 +492,9 @@ Detection detectEncoding(QByteArrayView bytes)
         return detection;
     }
     if (!declared.name.isEmpty()) {
-        if (readsAlikeInAnyEncoding(bytes))
+        // The labels browsers read as nothing at all (HZ among them, whose
+        // seven-bit text is not ASCII) are asked about whatever the bytes.
+        if (declared.name != "replacement" && readsAlikeInAnyEncoding(bytes))
             detection.readAlikeLabel = declared.label;
         else
             detection.unreadDeclaration = declared.label;
