@@ -4,9 +4,13 @@
 #include "app/page_recovery.h"
 #include "editor/free_space.h"
 #include "files/document_codec.h"
+#include "files/file_open.h"
+#include "recovery/journal.h"
 #include "recovery/orphans.h"
+#include "support/journal_files.h"
 #include "support/scripted_edits.h"
 #include "support/test_files.h"
+#include "support/window_fixture.h"
 
 #include <QDir>
 #include <QProcess>
@@ -14,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QtEndian>
 #include <ctime>
 
 namespace
@@ -42,6 +47,7 @@ class tst_recovery_kill : public QObject
 private slots:
     void killedAtRandom_data();
     void killedAtRandom();
+    void killedWhileTheBaseIsWritten();
 };
 
 void tst_recovery_kill::killedAtRandom_data()
@@ -174,6 +180,68 @@ void tst_recovery_kill::killedAtRandom()
                              .arg((killedAt - madeAt.back()) / 1'000'000)));
     }
     QVERIFY(matched >= mustHave);
+}
+
+// A large page's first key is on disk before the page's base, so a kill
+// while the base is still being written (here: the journal cut inside it)
+// loses nothing: the key is replayed on the file, which still holds the page.
+void tst_recovery_kill::killedWhileTheBaseIsWritten()
+{
+    using namespace mh::recovery;
+    QDir(testJournalFolder()).removeRecursively();
+    QTemporaryDir home;
+    const QString page = home.filePath(QStringLiteral("page.htm"));
+    QByteArray fileBytes;
+    for (int line = 0; fileBytes.size() < 3 * 1024 * 1024; ++line)
+        fileBytes += "<p>line " + QByteArray::number(line) + " of a large page</p>\r\n";
+    writeFile(page, fileBytes);
+
+    QByteArray written;
+    QString typed;
+    {
+        WindowFixture window;
+        QVERIFY(mh::openDocumentAt(window.doc(), page));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.doc().isBusy(), 20000);
+        Journal* journal = window.window().recovery().journal();
+        journal->writeNow();
+        QTest::keyClicks(&window.text(), "x");
+        journal->writeNow();
+        written = contentsOf(journal->path());
+        typed = window.text().document()->toRawText();
+    }
+
+    // The records in the order written: the change comes before the base.
+    const qsizetype headerEnd =
+        journalMagic().size() + 8 +
+        qFromLittleEndian<quint32>(written.constData() + journalMagic().size());
+    qsizetype baseAt = -1;
+    QList<char> kinds;
+    for (qsizetype at = headerEnd; at + 8 < written.size();
+         at += 8 + qFromLittleEndian<quint32>(written.constData() + at)) {
+        kinds << written[at + 8];
+        if (written[at + 8] == 'S' && baseAt < 0)
+            baseAt = at;
+    }
+    QCOMPARE(kinds, (QList<char>{'C', 'S'}));
+
+    // Cut in the middle of the base, as an editor that is gone left it.
+    JournalHeader header = parseJournal(written).header;
+    QCOMPARE(header.path, page);
+    header.processId = 0x7ffffff0;
+    const QString folder = home.filePath(QStringLiteral("recovery"));
+    QDir().mkpath(folder);
+    writeFile(QDir(folder).filePath(QStringLiteral("left.journal")),
+              journalMagic() + encodeHeader(header) +
+                  written.mid(headerEnd, baseAt - headerEnd + 1000));
+
+    Orphans orphans = Orphans::find(folder, QString(), [](const JournalHeader& was) {
+        return mh::pageTextOfFile(was.path, was.fileHash, was.fileSize);
+    });
+    QCOMPARE(orphans.pages().size(), std::size_t(1));
+    const Orphan& found = orphans.pages().front();
+    QVERIFY(found.replayed.text == typed);
+    QVERIFY(*found.journal.base == asOpened(fileBytes));
+    QVERIFY(!found.summary.fileChanged);
 }
 
 QTEST_MAIN(tst_recovery_kill)
