@@ -613,16 +613,16 @@ private slots:
         QTest::addColumn<QString>("chosen"); // "": Cancel
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("savedName"); // in the save's declaration question
+        QTest::addColumn<QString>("savedName"); // in the save's declaration question, as written
         QTest::newRow("Japanese page declared Latin-1, opened as Shift_JIS")
             << QByteArray("<html><meta charset=\"iso-8859-1\"><p>\x82\xA0</p>\r\n") << "iso-8859-1"
             << "Shift_JIS"
             << "Shift_JIS · CR+LF" << QStringLiteral("<html><meta charset=\"iso-8859-1\"><p>あ</p>")
-            << "windows-1252";
+            << "iso-8859-1";
         QTest::newRow("Japanese page declared Big5, opened as UTF-8")
             << QByteArray("<meta charset=BIG5>\n\xE6\x97\xA5\xE6\x9C\xAC\n") << "BIG5"
             << "UTF-8"
-            << "UTF-8 · LF" << QStringLiteral("<meta charset=BIG5>\r\n日本") << "Big5";
+            << "UTF-8 · LF" << QStringLiteral("<meta charset=BIG5>\r\n日本") << "BIG5";
         QTest::newRow("cancelled")
             << QByteArray("<meta charset=koi8-r>\r\n<p>\xF0</p>\r\n") << "koi8-r" << QString()
             << "UTF-8 · LF" << QString() << QString();
@@ -791,9 +791,11 @@ private slots:
         QCOMPARE(f.doc().Kas(), QString());
         QCOMPARE(encodingLabel(f), label);
         QCOMPARE(f.doc().statusText(), status);
+        // ASCII alone reads alike in the declared encoding and in ours: the
+        // save asks nothing about the declaration.
         QVERIFY(QFile::remove(path));
-        seams.answer({toolkit::IDNO}); // keep the declaration, if asked
         f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
         QCOMPARE(contentsOf(path), bytes);
     }
 

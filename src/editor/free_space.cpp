@@ -1,6 +1,7 @@
 #include "editor/free_space.h"
 
 #include "editor/continuations.h"
+#include "editor/page_text.h"
 #include "editor/held_characters.h"
 #include "editor/html_highlighter.h"
 #include "toolkit/clipboard.h"
@@ -34,6 +35,8 @@ FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
     setObjectName(QStringLiteral("FreeSpace"));
     // First of the document's listeners: the others ask it about the change.
     m_continuations = new ContinuationIndex(document());
+    // After the index, which tells it each change in page terms.
+    new PageText(document());
     m_settle.setSingleShot(true);
     m_settle.setInterval(0);
     connect(&m_settle, &QTimer::timeout, this, &FreeSpace::settle);

@@ -3,6 +3,7 @@
 #include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "editor/page_text.h"
 #include "files/encoding_detection.h"
 #include "files/encoding_detection_labels.h"
 #include "toolkit/message_box.h"
@@ -48,6 +49,28 @@ std::optional<std::pair<qsizetype, qsizetype>> labelSpan(const QString& head)
     }
     return std::nullopt;
 }
+// Whether the page is plain ASCII text, which reads alike in every
+// encoding a page may declare (escapes and shifts excepted: they start the
+// seven-bit encodings' other character sets).
+bool isPlainAscii(const QTextDocument& text)
+{
+    const PageText* page = PageText::of(&text);
+    if (!page)
+        return false;
+    bool plain = true;
+    page->snapshot().forEachPiece([&plain](const store::Snapshot::Piece& piece) {
+        for (const QChar c : piece.text) {
+            const char16_t unit = c.unicode();
+            if ((unit >= 0x80 && unit != QChar::ParagraphSeparator) || unit == 0x1b ||
+                unit == 0x0e || unit == 0x0f) {
+                plain = false;
+                break;
+            }
+        }
+        return plain;
+    });
+    return plain;
+}
 } // namespace
 
 namespace
@@ -82,13 +105,18 @@ bool declarationAgreesOrIsMended(Document& document)
     const Declaration declared = declaredEncoding(headBytes(head));
     if (declared.name.isEmpty() || declared.encoding == encoding)
         return true;
+    // A page of ASCII alone that declares an encoding we do not read is the
+    // same bytes in that encoding and in ours: nothing to ask.
+    if (!declared.encoding && declared.name != "replacement" && isPlainAscii(*text))
+        return true;
 
     const QString written = encodingName(encoding);
     const int answer = toolkit::MsgBox(
         QStringLiteral("このページは文字コードを %1 と宣言していますが、%2 で保存します。\r\n"
                        "宣言を %2 に書き換えますか？\r\n"
                        "（はい: 書き換えて保存 / いいえ: そのまま保存 / キャンセル: 保存しない）")
-            .arg(QString::fromLatin1(declared.name), written),
+            .arg(QString::fromLatin1(declared.label.isEmpty() ? declared.name : declared.label),
+                 written),
         toolkit::YesNoCancel | toolkit::Question);
     if (answer == toolkit::IDNO)
         return true;
