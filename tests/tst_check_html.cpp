@@ -1,10 +1,13 @@
 // The HTML check: tidy's reports in Japanese for the common problems, placed
 // in the page's own lines and characters (CR LF, CR, tabs, characters outside
 // the BMP), the panel's rows taking the caret there, F8 and Shift+F8 with the
-// wrap, a page without problems, cancelling, and the page left as it was.
+// wrap, a page without problems, cancelling, the page left as it was, deep
+// nesting refused before it can overflow tidy's stack, and a long list of
+// problems offered to the panel a batch at a time.
 #include "check/check_panel.h"
 #include "check/html_check.h"
 #include "check/html_checker.h"
+#include "check/nesting_depth.h"
 #include "check/problem_list.h"
 #include "check/problem_messages.h"
 #include "find/find_bar.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -175,6 +179,9 @@ private slots:
         QTest::newRow("CR LF, later line, Japanese before")
             << head + "<p>日本語</p>\r\n<p>" + emoji + "あ<foo>x</foo></p>\r\n</body></html>\r\n"
             << 4 << 6;
+        QTest::newRow("after another problem on the line")
+            << head + "<p><img src=a>" + emoji + "\t" + emoji + "<foo>x</foo></p>\r\n</body></html>"
+            << 3 << 18;
         QTest::newRow("lone CR breaks")
             << QString(head).replace("\r\n", "\r") + emoji + "<foo>x</foo>\r</body></html>" << 3
             << 2;
@@ -327,6 +334,121 @@ private slots:
         QVERIFY(panel->isVisible());
         control<QToolButton>(panel, "cmdCheckClose")->click();
         QVERIFY(!panel->isVisible());
+    }
+
+    // How deep a page nests, as HTML reads it: end tags that may be left
+    // out are implied, so long runs of such elements stay shallow.
+    void nestingDepth_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("deeper");
+        const auto nested = [](const QString& open, const QString& close, int times) {
+            return open.repeated(times) + close.repeated(times);
+        };
+        QTest::newRow("at the limit") << nested("<div>", "</div>", 100) << 100 << false;
+        QTest::newRow("one past it") << nested("<div>", "</div>", 101) << 100 << true;
+        QTest::newRow("closed siblings") << QString("<div>x</div>").repeated(1000) << 100 << false;
+        QTest::newRow("unclosed P") << QString("<p>x").repeated(1000) << 100 << false;
+        QTest::newRow("unclosed LI") << "<ul>" + QString("<li>x").repeated(1000) << 100 << false;
+        QTest::newRow("unclosed cells")
+            << "<table>" + QString("<tr><td>x<td>y").repeated(1000) << 100 << false;
+        QTest::newRow("void elements") << QString("<br><img src=a>").repeated(1000) << 100 << false;
+        QTest::newRow("tags in a comment")
+            << "<!--" + QString("<div>").repeated(1000) + "-->" << 100 << false;
+        QTest::newRow("unclosed DIV") << QString("<div>x").repeated(101) << 100 << true;
+        QTest::newRow("unclosed inline") << QString("<font>x").repeated(101) << 100 << true;
+        // Stray end tags deep inside make every one look past all the open
+        // elements: past a budget the page counts as too deep.
+        QTest::newRow("stray end tags deep inside")
+            << nested("<span>", "", 90) + QString("</b>").repeated(200000) << 100 << true;
+    }
+    void nestingDepth()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, limit);
+        QFETCH(bool, deeper);
+        QCOMPARE(nestsDeeperThan(page, limit), deeper);
+    }
+
+    // Pages nested far deeper than any real one, checked through F7: tidy
+    // would overflow its stack on them; the check refuses them instead.
+    void deepNestingRefused_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("100 000 DIV") << "<div>\n"
+                                     << "</div>\n"
+                                     << 100000 << true;
+        QTest::newRow("100 000 TABLE TR TD") << "<table><tr><td>\n"
+                                             << "</td></tr></table>\n"
+                                             << 100000 << true;
+        QTest::newRow("100 000 UL LI") << "<ul><li>\n"
+                                       << "</li></ul>\n"
+                                       << 100000 << true;
+        QTest::newRow("100 000 unclosed DIV") << "<div>\n"
+                                              << "" << 100000 << true;
+        QTest::newRow("2 000 TABLE TR TD: checked") << "<table><tr><td>\n"
+                                                    << "</td></tr></table>\n"
+                                                    << 2000 << false;
+    }
+    void deepNestingRefused()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, times);
+        QFETCH(bool, refused);
+        WindowFixture f;
+        Seams seams;
+        checkPage(f, kHead + open.repeated(times) + close.repeated(times) + kFoot);
+        const QString tooDeep =
+            QStringLiteral("要素の入れ子が 50000 段を超えるため、このページは検査できません");
+        QVERIFY(panelOf(f)->isVisible());
+        QCOMPARE(panelOf(f)->summary() == tooDeep, refused);
+        QCOMPARE(f.doc().statusText() == tooDeep, refused);
+        if (refused)
+            QCOMPARE(control<QTreeView>(panelOf(f), "lstProblems")->model()->rowCount(), 0);
+        // The window goes on: a later check of a plain page works.
+        checkPage(f, kHead + "<p>x</p>" + kFoot);
+        QCOMPARE(panelOf(f)->summary(), QStringLiteral("問題は見つかりませんでした"));
+    }
+
+    // Thousands of problems: the list holds a batch of rows, more as it is
+    // scrolled down, and F8 to a later problem brings its row in.
+    void longListFilledOnDemand()
+    {
+        WindowFixture f;
+        Seams seams;
+        f.window().show();
+        checkPage(f, kHead + QStringLiteral("<p><foo>x</foo></p>\n").repeated(2500) + kFoot);
+        const std::size_t all = f.window().htmlChecker()->problems().size();
+        QVERIFY2(all > 2 * std::size_t(ProblemList::kBatch), qPrintable(QString::number(all)));
+        QCOMPARE(panelOf(f)->summary(), QStringLiteral("問題が %1 件見つかりました").arg(all));
+        QTreeView* list = control<QTreeView>(panelOf(f), "lstProblems");
+        QAbstractItemModel* model = list->model();
+        // A batch or two listed (the list may ask for one more as it is laid out).
+        const int listed = model->rowCount();
+        QVERIFY2(listed >= ProblemList::kBatch && listed <= 2 * ProblemList::kBatch,
+                 qPrintable(QString::number(listed)));
+        QVERIFY(model->canFetchMore(QModelIndex()));
+        // Scrolled to the bottom, the list asks for the next batch.
+        list->scrollToBottom();
+        QTRY_COMPARE(model->rowCount(), listed + ProblemList::kBatch);
+        QCOMPARE(model->index(listed, 3).data().toString(),
+                 f.window().htmlChecker()->problems()[std::size_t(listed)].message);
+        // Shift+F8 from the top wraps to the last problem: its row is listed and current.
+        f.text().setSelStart(0);
+        QTest::keyClick(&f.text(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(model->rowCount(), int(all));
+        QVERIFY(!model->canFetchMore(QModelIndex()));
+        QCOMPARE(list->currentIndex().row(), int(all) - 1);
+        // A new check lists its first batch again, from the top.
+        checkPage(f, kHead + QStringLiteral("<p><foo>x</foo></p>\n").repeated(2500) + kFoot);
+        QCoreApplication::processEvents();
+        QVERIFY(model->rowCount() <= 2 * ProblemList::kBatch);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
     }
 
     // Escape while the page is being read, or an edit, drops the result.

@@ -1,6 +1,6 @@
 // The HTML reading behind the tag pairs and the closing tags, on plain
 // strings: which tag pairs with which, and what a typed "</" is completed
-// with.
+// with. The pair search gives up on pages nested past its bounds.
 #include "editor/close_tags.h"
 #include "editor/tag_pairs.h"
 
@@ -77,6 +77,60 @@ private slots:
         QCOMPARE(found.partnerStart, expected < 0 ? -1 : expected - (expected > caret ? 1 : 0));
         if (found.hasPartner())
             QCOMPARE(page[found.partnerStart + found.partnerLength - 1], QChar(u'>'));
+    }
+
+    // The caret is on the outermost start tag, or on the innermost end tag;
+    // the partner is the other end of the same element.
+    void deepNesting_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("caretAt");
+        QTest::addColumn<bool>("paired");
+        const auto nested = [](int depth, const QString& inside) {
+            return QString("<div>").repeated(depth) + inside + QString("</div>").repeated(depth);
+        };
+        const int limit = kMaxPairDepth;
+        QTest::newRow("shallow, outer") << nested(100, "x") << "<div>" << true;
+        QTest::newRow("just within, outer") << nested(limit, "x") << "<div>" << true;
+        QTest::newRow("just within, inner") << nested(limit, "x") << "x</div>" << true;
+        QTest::newRow("past it, outer") << nested(limit + 1, "x") << "<div>" << false;
+        QTest::newRow("past it, inner") << nested(limit + 1, "x") << "x</div>" << false;
+        QTest::newRow("20 000 deep") << nested(20000, "x") << "<div>" << false;
+        // Many tags, little depth: the bound is not on the tags read.
+        QTest::newRow("40 000 siblings inside")
+            << nested(3, QString("<p>a<b>b</b></p>").repeated(10000)) << "<div>" << true;
+        QTest::newRow("unclosed items inside")
+            << nested(1, "<ul>" + QString("<li>a").repeated(20000) + "</ul>") << "<div>" << true;
+        // Stray end tags deep inside: each looks past every open element.
+        QTest::newRow("stray end tags deep inside")
+            << nested(1, QString("<span>").repeated(1000) + QString("</b>").repeated(100))
+            << "<div>" << false;
+        QTest::newRow("a few stray end tags deep inside")
+            << nested(1, QString("<span>").repeated(1000) + QString("</b>").repeated(10) +
+                             QString("</span>").repeated(1000))
+            << "<div>" << true;
+    }
+    void deepNesting()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, caretAt);
+        QFETCH(bool, paired);
+        const int caret = int(page.indexOf(caretAt)) + int(caretAt.indexOf(u'<')) + 1;
+        const TagPartner found = findTagPartner(page, caret);
+        QCOMPARE(found.hasPartner(), paired);
+        QCOMPARE(found.gaveUp, !paired);
+        // Giving up is final: a wider window would not be read for it.
+        QVERIFY(!found.undecided);
+        if (paired) {
+            // The caret's tag and its partner are the two ends of the same element.
+            const bool onStart = page.at(caret) != u'/';
+            const int start = onStart ? found.tagStart : found.partnerStart;
+            const int end = onStart ? found.partnerStart : found.tagStart;
+            QCOMPARE(page.mid(start, 5), QStringLiteral("<div>"));
+            QCOMPARE(page.mid(end, 6), QStringLiteral("</div>"));
+            QCOMPARE(page.left(start).count(QStringLiteral("<div>")),
+                     page.mid(end).count(QStringLiteral("</div>")) - 1);
+        }
     }
 
     // The text is what comes before the '<' of a typed "</".

@@ -76,6 +76,7 @@ QString CheckPanel::summary() const
 
 void CheckPanel::markRow(int row)
 {
+    m_problems->showRow(row);
     const QModelIndex index = m_problems->index(row, 0);
     m_list->setCurrentIndex(index);
     m_list->scrollTo(index);

@@ -1,5 +1,6 @@
 #include "check/html_check.h"
 
+#include "check/nesting_depth.h"
 #include "check/problem_messages.h"
 #include "check/tidy_run.h"
 
@@ -63,12 +64,11 @@ Bool TIDY_CALL collect(TidyMessage message)
     return no; // kept here; tidy writes nothing
 }
 
-// UTF-16 units from the line's start to its column'th character (from 1),
-// and that column, kept within the line.
-std::pair<int, int> placeColumn(QStringView line, int column)
+// Walks along line from a place (UTF-16 offset, its column from 1) to the
+// column'th character, kept within the line: returns that offset and column.
+std::pair<int, int> placeColumn(QStringView line, int column, std::pair<int, int> from)
 {
-    int offset = 0;
-    int counted = 1;
+    auto [offset, counted] = from;
     while (counted < column && offset < line.size()) {
         const bool pair = offset + 1 < line.size() && line.at(offset).isHighSurrogate() &&
                           line.at(offset + 1).isLowSurrogate();
@@ -81,6 +81,11 @@ std::pair<int, int> placeColumn(QStringView line, int column)
 
 CheckResult checkHtml(const QString& page)
 {
+    if (nestsDeeperThan(page, kMaxNesting)) {
+        CheckResult refused;
+        refused.tooDeep = true;
+        return refused;
+    }
     Collector collector;
     runTidy(page.toUtf8(), collect, &collector);
 
@@ -89,23 +94,36 @@ CheckResult checkHtml(const QString& page)
          at = page.indexOf(QLatin1Char('\n'), at + 1))
         lineStarts.push_back(at + 1);
 
+    // Reports about the page as a whole come without a place (line 0).
+    for (RawReport& report : collector.reports) {
+        report.line = std::clamp(report.line, 1, int(lineStarts.size()));
+        report.column = std::max(report.column, 1);
+    }
+    // In page order, so each report's column is walked to from the one
+    // before it on its line: a page on one long line is walked once.
+    std::stable_sort(collector.reports.begin(), collector.reports.end(),
+                     [](const RawReport& a, const RawReport& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+
     CheckResult result;
     result.truncated = collector.truncated;
     result.problems.reserve(collector.reports.size());
+    int walkedLine = 0;
+    std::pair<int, int> walked;
     for (RawReport& report : collector.reports) {
-        // Reports about the page as a whole come without a place (line 0).
-        const int line = std::clamp(report.line, 1, int(lineStarts.size()));
+        const int line = report.line;
         const qsizetype start = lineStarts[std::size_t(line - 1)];
         const qsizetype end =
             std::size_t(line) < lineStarts.size() ? lineStarts[std::size_t(line)] - 1 : page.size();
-        const auto [offset, column] =
-            placeColumn(QStringView(page).mid(start, end - start), std::max(report.column, 1));
-        result.problems.push_back({line, column, offset, report.kind, std::move(report.message)});
+        if (line != walkedLine) {
+            walkedLine = line;
+            walked = {0, 1};
+        }
+        walked = placeColumn(QStringView(page).mid(start, end - start), report.column, walked);
+        result.problems.push_back(
+            {line, walked.second, walked.first, report.kind, std::move(report.message)});
     }
-    std::stable_sort(result.problems.begin(), result.problems.end(),
-                     [](const Problem& a, const Problem& b) {
-                         return a.line != b.line ? a.line < b.line : a.offset < b.offset;
-                     });
     return result;
 }
 

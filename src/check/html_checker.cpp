@@ -10,6 +10,8 @@
 #include <QEventLoop>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QThreadPool>
+#include <QTreeView>
 #include <QtConcurrent>
 #include <limits>
 
@@ -24,6 +26,23 @@ const QString kNoProblems = QStringLiteral("問題は見つかりませんでし
 const QString kNothingToVisit = QStringLiteral("問題はありません");
 const QString kWrappedToTop = QStringLiteral("ページの先頭に戻りました");
 const QString kWrappedToBottom = QStringLiteral("ページの末尾に戻りました");
+
+const QString kTooDeep =
+    QStringLiteral("要素の入れ子が %1 段を超えるため、このページは検査できません").arg(kMaxNesting);
+
+// The threads tidy runs on: its recursion on a deeply nested page needs far
+// more stack than a thread gets by default. A cancelled check may still be
+// running when the next starts, so there are a few.
+QThreadPool* checkThreads()
+{
+    static QThreadPool* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setStackSize(kCheckStackBytes);
+        threads->setMaxThreadCount(4);
+        return threads;
+    }();
+    return pool;
+}
 
 QString foundText(const CheckResult& result)
 {
@@ -82,7 +101,7 @@ void HtmlChecker::check()
 void HtmlChecker::copied(const QString& page)
 {
     // Tidy reads lines joined by LF; the copy has U+2029 between them.
-    m_watcher.setFuture(QtConcurrent::run([page] {
+    m_watcher.setFuture(QtConcurrent::run(checkThreads(), [page] {
         QString lines = page;
         lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         return checkHtml(lines);
@@ -97,8 +116,12 @@ void HtmlChecker::checked()
     // Taken, not copied: a large page's problems are many.
     CheckResult result = m_watcher.future().takeResult();
     m_watcher.setFuture(QFuture<CheckResult>());
-    const QString text = result.problems.empty() ? kNoProblems : foundText(result);
+    const QString text = result.tooDeep            ? kTooDeep
+                         : result.problems.empty() ? kNoProblems
+                                                   : foundText(result);
     m_panel->problems()->setProblems(std::move(result.problems));
+    // The new list from its top (and only its first rows listed).
+    m_panel->list()->scrollToTop();
     m_currentRow = -1;
     m_panel->setSummary(text);
     stop(text);

@@ -1,5 +1,7 @@
 #include "check/problem_list.h"
 
+#include <algorithm>
+
 namespace mh
 {
 
@@ -12,12 +14,40 @@ void ProblemList::setProblems(std::vector<Problem> problems)
 {
     beginResetModel();
     m_problems = std::move(problems);
+    m_shown = std::min(int(m_problems.size()), kBatch);
     endResetModel();
+}
+
+void ProblemList::showUpTo(int count)
+{
+    count = std::min(count, int(m_problems.size()));
+    if (count <= m_shown)
+        return;
+    beginInsertRows(QModelIndex(), m_shown, count - 1);
+    m_shown = count;
+    endInsertRows();
+}
+
+void ProblemList::showRow(int row)
+{
+    // Whole batches, so the rows after it are there to scroll to as well.
+    showUpTo((row / kBatch + 1) * kBatch);
 }
 
 int ProblemList::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_problems.size());
+    return parent.isValid() ? 0 : m_shown;
+}
+
+bool ProblemList::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && std::size_t(m_shown) < m_problems.size();
+}
+
+void ProblemList::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        showUpTo(m_shown + kBatch);
 }
 
 int ProblemList::columnCount(const QModelIndex& parent) const

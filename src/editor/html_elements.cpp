@@ -1,5 +1,7 @@
 #include "editor/html_elements.h"
 
+#include <iterator>
+
 namespace mh
 {
 
@@ -167,17 +169,54 @@ bool isVoidElement(QStringView name)
                         u"frame", u"keygen"});
 }
 
+namespace
+{
+// Every element a start tag may end without its end tag (the targets of
+// closeFirst below), each with its own count of open ones.
+constexpr const char16_t* kOptionalEnds[] = {u"p",        u"li",    u"dt",  u"dd", u"option",
+                                             u"optgroup", u"td",    u"th",  u"tr", u"thead",
+                                             u"tbody",    u"tfoot", u"head"};
+static_assert(std::size(kOptionalEnds) == 13, "one count for each");
+
+int optionalEndIndex(QStringView name)
+{
+    for (std::size_t k = 0; k < std::size(kOptionalEnds); ++k) {
+        if (is(name, kOptionalEnds[k]))
+            return int(k);
+    }
+    return -1;
+}
+} // namespace
+
+void OpenElements::endFrom(int index)
+{
+    for (std::size_t k = std::size_t(index); k < m_elements.size(); ++k) {
+        const int kind = optionalEndIndex(m_elements[k].name);
+        if (kind >= 0)
+            --m_optionalOpen[std::size_t(kind)];
+    }
+    m_elements.resize(std::size_t(index));
+}
+
 void OpenElements::closeFirst(std::initializer_list<const char16_t*> targets,
                               std::initializer_list<const char16_t*> boundaries)
 {
+    int targetsOpen = 0;
+    for (const char16_t* target : targets) {
+        const int kind = optionalEndIndex(target);
+        targetsOpen += kind >= 0 ? m_optionalOpen[std::size_t(kind)] : 1;
+    }
+    if (targetsOpen == 0)
+        return; // nothing to end: the open elements need not be walked
     for (int k = int(m_elements.size()) - 1; k >= 0; --k) {
         const QStringView name = m_elements[std::size_t(k)].name;
         if (isAny(name, targets)) {
-            m_elements.resize(std::size_t(k));
+            endFrom(k);
             return;
         }
         if (isAny(name, boundaries))
             return;
+        ++m_passedOver;
     }
 }
 
@@ -220,15 +259,20 @@ int OpenElements::apply(const HtmlTag& tag)
     if (tag.closing) {
         for (int k = int(m_elements.size()) - 1; k >= 0; --k) {
             if (m_elements[std::size_t(k)].name.compare(tag.name, Qt::CaseInsensitive) == 0) {
-                m_elements.resize(std::size_t(k));
+                endFrom(k);
                 return k;
             }
+            ++m_passedOver;
         }
         return -1;
     }
     endStartedBy(tag);
-    if (!tag.selfClosing && !isVoidElement(tag.name))
+    if (!tag.selfClosing && !isVoidElement(tag.name)) {
         m_elements.push_back({tag.name, tag.start, tag.end});
+        const int kind = optionalEndIndex(tag.name);
+        if (kind >= 0)
+            ++m_optionalOpen[std::size_t(kind)];
+    }
     return -1;
 }
 

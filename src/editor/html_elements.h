@@ -3,6 +3,7 @@
 #include "editor/html_tokens.h"
 
 #include <QStringView>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -48,7 +49,15 @@ public:
     // open ones; -1 when none of that name is open (the tag is stray).
     int apply(const HtmlTag& tag);
     const std::vector<Element>& elements() const { return m_elements; }
-    void clear() { m_elements.clear(); }
+    void clear()
+    {
+        m_elements.clear();
+        m_optionalOpen.fill(0);
+    }
+    // Open elements looked past, so far, while finding the one a tag ends:
+    // the part of the work that grows with the depth, for callers that
+    // bound it.
+    std::size_t passedOver() const { return m_passedOver; }
 
 private:
     // Ends the innermost element named in targets, with everything opened
@@ -56,8 +65,14 @@ private:
     void closeFirst(std::initializer_list<const char16_t*> targets,
                     std::initializer_list<const char16_t*> boundaries);
     void endStartedBy(const HtmlTag& tag);
+    // Ends the element at index and everything opened inside it.
+    void endFrom(int index);
 
     std::vector<Element> m_elements;
+    // How many of each element whose end tag may be left out are open: while
+    // none a start tag would end is, the open ones need not be walked.
+    std::array<int, 13> m_optionalOpen{};
+    std::size_t m_passedOver = 0;
 };
 
 } // namespace mh

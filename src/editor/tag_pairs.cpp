@@ -15,6 +15,10 @@ TagPartner findTagPartner(QStringView text, int caret, HtmlLineState state)
     int chosenStart = -1;
     bool ended = false;
     scanHtmlTags(text, state, [&](const HtmlTag& tag) {
+        if (int(open.elements().size()) > kMaxPairDepth || open.passedOver() > kMaxPairPassedOver) {
+            found.gaveUp = true;
+            return false;
+        }
         const bool atCaret = !found.hasTag() && tag.start <= caret && caret < tag.end;
         if (!found.hasTag() && tag.start > caret)
             return false;
@@ -53,7 +57,8 @@ TagPartner findTagPartner(QStringView text, int caret, HtmlLineState state)
         ended = int(elements.size()) <= depth || elements[std::size_t(depth)].start != chosenStart;
         return !ended;
     });
-    found.undecided = found.undecided || (depth >= 0 && !found.hasPartner() && !ended);
+    found.undecided =
+        !found.gaveUp && (found.undecided || (depth >= 0 && !found.hasPartner() && !ended));
     return found;
 }
 
