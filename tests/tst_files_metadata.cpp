@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -32,7 +34,40 @@ struct stat statOf(const QString& path)
         info.st_ino = 0;
     return info;
 }
+
+bool entryExists(const QString& path)
+{
+    return statOf(path).st_ino != 0;
+}
+
+// The id of a process that has come and gone.
+pid_t goneProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// The name a writer of ours gives its temporary, with the writer's id.
+QString temporaryName(pid_t writer)
+{
+    return QStringLiteral(".markhollow-%1-k3x9q0ab.tmp").arg(writer);
+}
+
+void setLastWritten(const QString& path, time_t when)
+{
+    const timeval times[2] = {{when, 0}, {when, 0}};
+    QCOMPARE(lutimes(QFile::encodeName(path).constData(), times), 0);
+}
+
+enum class Writer { Gone, Alive, IdTakenLater };
+enum class Entry { File, SymbolicLink, Folder };
 } // namespace
+Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Entry)
 
 // Saving keeps what the old file had: its links, mode bits, owner, extended
 // attributes; where a new file could not keep them, the file is written in
@@ -265,6 +300,171 @@ private slots:
         QCOMPARE(contentsOf(other), kOld);
         QCOMPARE(backupsLeft(), QStringList());
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    // A page opened through a link whose file is gone is saved where the
+    // link leads, taken from the link's own folder, and the link is kept;
+    // where the file cannot be made there, the save is refused with why.
+    void linkToAMissingFileIsWrittenThrough_data()
+    {
+        QTest::addColumn<QStringList>("links"); // "name>text", made in order
+        QTest::addColumn<QString>("written");   // empty when refused
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("relative link") << QStringList{QStringLiteral("page.htm>real/gone.htm")}
+                                       << "real/gone.htm" << QString();
+        QTest::newRow("relative to the link's folder")
+            << QStringList{QStringLiteral("sub/page.htm>../real/gone.htm")} << "real/gone.htm"
+            << QString();
+        QTest::newRow("absolute link") << QStringList{QStringLiteral("page.htm>@/real/gone.htm")}
+                                       << "real/gone.htm" << QString();
+        QTest::newRow("chain of links")
+            << QStringList{QStringLiteral("page.htm>sub/hop.htm"),
+                           QStringLiteral("sub/hop.htm>../real/gone.htm")}
+            << "real/gone.htm" << QString();
+        QTest::newRow("folder of the target missing")
+            << QStringList{QStringLiteral("page.htm>none/gone.htm")} << QString()
+            << "リンク先「@/none/gone.htm」のフォルダがありません。";
+        QTest::newRow("loop") << QStringList{QStringLiteral("page.htm>sub/hop.htm"),
+                                             QStringLiteral("sub/hop.htm>../page.htm")}
+                              << QString() << "シンボリックリンクが多すぎるか、循環しています。";
+    }
+    void linkToAMissingFileIsWrittenThrough()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, written);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+        for (const QString& link : links) {
+            const QStringList parts = link.split(QLatin1Char('>'));
+            const QByteArray text =
+                QFile::encodeName(QString(parts[1]).replace(QLatin1Char('@'), dir.path()));
+            QCOMPARE(symlink(text.constData(), QFile::encodeName(dir.filePath(parts[0]))), 0);
+        }
+        // The page is the first link.
+        const QString path = dir.filePath(links[0].split(QLatin1Char('>'))[0]);
+        WindowFixture f;
+        Seams seams;
+        save(f, seams, path, {toolkit::IDOK});
+
+        for (const QString& link : links)
+            QVERIFY(S_ISLNK(statOf(dir.filePath(link.split(QLatin1Char('>'))[0])).st_mode));
+        if (written.isEmpty()) {
+            QCOMPARE(seams.messages.size(), 1);
+            const QString expected = QString(reason).replace(QLatin1Char('@'), dir.path());
+            QVERIFY2(seams.messages[0].text.endsWith(expected), qPrintable(seams.messages[0].text));
+            QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        } else {
+            QVERIFY(seams.messages.isEmpty());
+            QVERIFY(S_ISREG(statOf(dir.filePath(written)).st_mode));
+            QCOMPARE(contentsOf(path), kNew);
+            QCOMPARE(f.doc().Kas(), QString());
+        }
+        for (const QString& folder :
+             {QStringLiteral("."), QStringLiteral("sub"), QStringLiteral("real")})
+            QCOMPARE(QDir(dir.filePath(folder))
+                         .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                         .filter(QStringLiteral(".tmp")),
+                     QStringList());
+    }
+
+    // Saving into a folder removes the temporaries earlier saves of ours
+    // left there when they were killed, and nothing else.
+    void staleTemporariesAreRemovedOnSave_data()
+    {
+        QTest::addColumn<QString>("name"); // %1 is the writer's id
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<bool>("otherUser");
+        QTest::addColumn<bool>("removed");
+        const QString ours = QStringLiteral(".markhollow-%1-k3x9q0ab.tmp");
+        QTest::newRow("ours, writer gone") << ours << Writer::Gone << Entry::File << false << true;
+        QTest::newRow("ours, writer still running")
+            << ours << Writer::Alive << Entry::File << false << false;
+        QTest::newRow("ours, id since taken by a later process")
+            << ours << Writer::IdTakenLater << Entry::File << false << true;
+        QTest::newRow("another program's name, no suffix")
+            << ".markhollow-%1-k3x9q0ab" << Writer::Gone << Entry::File << false << false;
+        QTest::newRow("another program's name, other prefix")
+            << "markhollow-%1-k3x9q0ab.tmp" << Writer::Gone << Entry::File << false << false;
+        QTest::newRow("another user's") << ours << Writer::Gone << Entry::File << true << false;
+        QTest::newRow("a symbolic link")
+            << ours << Writer::Gone << Entry::SymbolicLink << false << false;
+        QTest::newRow("a folder") << ours << Writer::Gone << Entry::Folder << false << false;
+    }
+    void staleTemporariesAreRemovedOnSave()
+    {
+        QFETCH(QString, name);
+        QFETCH(Writer, writer);
+        QFETCH(Entry, entry);
+        QFETCH(bool, otherUser);
+        QFETCH(bool, removed);
+        if (otherUser && geteuid() != 0)
+            QSKIP("only root can make a file of another user");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.htm"));
+        writeFile(path, kOld);
+        writeFile(elsewhere, kOld);
+        // Process 1 has run since before the temporary was last written.
+        const pid_t id = writer == Writer::Gone    ? goneProcess()
+                         : writer == Writer::Alive ? getpid()
+                                                   : 1;
+        const QString temporary = dir.filePath(name.arg(id));
+        switch (entry) {
+        case Entry::File:
+            writeFile(temporary, "partial");
+            break;
+        case Entry::SymbolicLink:
+            QVERIFY(QFile::link(elsewhere, temporary));
+            break;
+        case Entry::Folder:
+            QVERIFY(QDir().mkdir(temporary));
+            break;
+        }
+        if (writer == Writer::IdTakenLater)
+            setLastWritten(temporary, 1000000000);
+        if (otherUser)
+            QCOMPARE(lchown(QFile::encodeName(temporary).constData(), Unprivileged::user(),
+                            Unprivileged::group()),
+                     0);
+        WindowFixture f;
+        Seams seams;
+        save(f, seams, path);
+
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), kNew);
+        QCOMPARE(entryExists(temporary), !removed);
+        QCOMPARE(contentsOf(elsewhere), kOld);
+    }
+
+    // Opening a page removes those beside it and the partial copies in the
+    // backup folder, so a run after a kill starts clean.
+    void staleTemporariesAreRemovedOnOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, kOld);
+        const QString beside = dir.filePath(temporaryName(goneProcess()));
+        const QString live = dir.filePath(temporaryName(getpid()));
+        QVERIFY(QDir().mkpath(backups()));
+        const QString partialCopy = backups() + QLatin1Char('/') + temporaryName(goneProcess());
+        const QString completeCopy = backups() + QStringLiteral("/page.htm.20250101-000000-000001");
+        for (const QString& file : {beside, live, partialCopy, completeCopy})
+            writeFile(file, "partial");
+        WindowFixture f;
+        Seams seams;
+        f.doc().setKas(QString());
+        seams.choose({path});
+        f.trigger("mnuFileOpen");
+
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(f.doc().Tag(), path);
+        QVERIFY(!entryExists(beside));
+        QVERIFY(!entryExists(partialCopy));
+        QVERIFY(entryExists(live));
+        QVERIFY(entryExists(completeCopy));
     }
 };
 

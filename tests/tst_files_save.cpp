@@ -1,3 +1,4 @@
+#include "files/file_io.h"
 #include "support/file_size_limit.h"
 #include "support/seams.h"
 #include "support/test_files.h"
@@ -14,7 +15,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace mh;
@@ -456,6 +460,47 @@ private slots:
         QVERIFY2(message.text.contains(named), qPrintable(message.text));
         QCOMPARE(contentsOf(path), QByteArray("old"));
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    // A save killed part way leaves the page whole and its temporary beside
+    // it; the next save into the folder removes what killed saves left.
+    void temporariesOfKilledSavesAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old page");
+        for (int save = 0; save < 3; ++save) {
+            const pid_t child = fork();
+            if (child == 0) {
+                // Killed by the system when the write passes the size limit.
+                const rlimit noCore{0, 0};
+                const rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_CORE, &noCore);
+                std::signal(SIGXFSZ, SIG_DFL);
+                setrlimit(RLIMIT_FSIZE, &limit);
+                replaceFile(path, QByteArray(65536, 'n'));
+                _exit(0);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status));
+            QCOMPARE(WTERMSIG(status), SIGXFSZ);
+            QCOMPARE(contentsOf(path), QByteArray("old page"));
+        }
+        // Each killed save removed the one before it left.
+        const QDir folder(dir.path());
+        const auto entries = [&folder] {
+            return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        QCOMPARE(entries().size(), 2);
+
+        WindowFixture f;
+        Seams seams;
+        f.doc().setTag(path);
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), fixture());
+        QCOMPARE(entries(), QStringList{QStringLiteral("page.htm")});
     }
 };
 

@@ -2,10 +2,10 @@
 
 #include "files/extended_attributes.h"
 #include "files/posix_io.h"
+#include "files/stale_temporaries.h"
 #include "files/system_reasons.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,24 +17,6 @@ namespace mh
 
 namespace
 {
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
-// A short hidden name, so a target name of NAME_MAX bytes still gets one.
-QByteArray temporaryName(const QByteArray& folder)
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = folder + "/.markhollow-";
-    for (int i = 0; i < 10; ++i)
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-    return name;
-}
-
 ReplaceOutcome failed(int errorCode)
 {
     ReplaceOutcome outcome;
@@ -64,11 +46,11 @@ bool takeOver(int fd, const QByteArray& oldPath, const struct stat& old, int& mo
 ReplaceOutcome replaceAtomically(const QByteArray& target, const QByteArray& bytes,
                                  const struct stat* old)
 {
-    const QByteArray folder = folderOf(target);
+    const QByteArray folder = posix::folderOf(target);
     QByteArray temporary;
     posix::Fd fd;
     for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-        temporary = temporaryName(folder);
+        temporary = temporaryPath(folder);
         // A new page gets the usual mode less the umask; a replacement starts
         // private and takes the old file's mode at the end.
         fd.reset(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,

@@ -3,13 +3,13 @@
 #include "files/atomic_replace.h"
 #include "files/in_place_write.h"
 #include "files/posix_io.h"
+#include "files/stale_temporaries.h"
 #include "files/system_reasons.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,16 +37,16 @@ std::optional<QString> lengthProblem(const QString& path)
         .arg(PATH_MAX - 1);
 }
 
-// The file a symbolic link leads to, so the link is kept and its target
-// rewritten.
-QByteArray resolved(const QByteArray& path)
+// A page saved through a symbolic link to a file that is gone is written
+// where the link leads, so the link is kept; a folder missing there is told
+// as such, since the link's own folder is there.
+std::optional<QString> missingLinkFolder(const QByteArray& target)
 {
-    char* real = ::realpath(path.constData(), nullptr);
-    if (!real)
-        return path;
-    const QByteArray result(real);
-    std::free(real);
-    return result;
+    struct stat info {
+    };
+    if (::stat(posix::folderOf(target).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return QStringLiteral("リンク先「%1」のフォルダがありません。").arg(QFile::decodeName(target));
 }
 } // namespace
 
@@ -54,19 +54,27 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes,
 {
     if (auto problem = lengthProblem(path))
         return problem;
-    QByteArray target = QFile::encodeName(path);
+    const QByteArray named = QFile::encodeName(path);
+    // The new file is renamed over the link's end, never over the link.
+    const posix::LinkEnd end = posix::followLinks(named);
+    if (end.error)
+        return systemReason(end.error);
+    const QByteArray& target = end.path;
     struct stat old {
     };
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
         return systemReason(errno);
+    if (!exists && target != named) {
+        if (auto missing = missingLinkFolder(target))
+            return missing;
+    }
     if (exists) {
         if (S_ISDIR(old.st_mode))
             return systemReason(EISDIR);
         // Renaming over a device or a pipe would replace it with a plain file.
         if (!S_ISREG(old.st_mode))
             return kNotRegular;
-        target = resolved(target);
         // The rename would also get past a read-only file; opening it for
         // writing, without emptying it, asks the system whether writing is
         // allowed.
@@ -74,6 +82,9 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes,
         if (!probe.valid())
             return systemReason(errno);
     }
+
+    // Saves killed part way left their temporaries where this one goes.
+    removeStaleTemporaries(posix::folderOf(target));
 
     FileStamp stamp;
     // A new file would split a hard link from its other names.
@@ -116,8 +127,16 @@ FileContents readWholeFile(const QString& path)
         return contents;
     }
     contents.stamp = stampOf(fd.get());
-    if (const int error = posix::readToEnd(fd.get(), contents.bytes))
+    if (const int error = posix::readToEnd(fd.get(), contents.bytes)) {
         contents.failure = systemReason(error);
+        return contents;
+    }
+    // Saves killed part way, in this run or an earlier one, left their
+    // temporaries beside the file and perhaps in the backup folder.
+    const posix::LinkEnd end = posix::followLinks(name);
+    if (!end.error)
+        removeStaleTemporaries(posix::folderOf(end.path));
+    removeStaleTemporaries(QFile::encodeName(backupFolder()));
     return contents;
 }
 

@@ -1,6 +1,7 @@
 #include "files/in_place_write.h"
 
 #include "files/posix_io.h"
+#include "files/stale_temporaries.h"
 #include "files/system_reasons.h"
 #include "toolkit/user_folders.h"
 
@@ -50,16 +51,21 @@ struct Backup {
     int error = 0;
 };
 
+// Writes the copy under a temporary name and gives it its own name only once
+// it is complete, so a copy cut short by a kill is recognised as such and
+// removed later, while a complete one stays until the write it guards is done.
 Backup makeBackup(const QByteArray& target, const QByteArray& oldBytes)
 {
     Backup backup;
     const QByteArray folder = QFile::encodeName(backupFolder());
     if ((backup.error = makePrivateFolder(folder)))
         return backup;
+    removeStaleTemporaries(folder);
+    QByteArray temporary;
     posix::Fd fd;
     for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-        backup.path = folder + '/' + QFile::encodeName(backupName(target));
-        fd.reset(::open(backup.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        temporary = temporaryPath(folder);
+        fd.reset(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!fd.valid() && errno != EEXIST)
             break;
     }
@@ -72,9 +78,19 @@ Backup makeBackup(const QByteArray& target, const QByteArray& oldBytes)
         backup.error = errno;
     if (!backup.error)
         backup.error = fd.close();
+    // The folder is the user's own, so a name seen free stays free.
+    if (!backup.error) {
+        struct stat taken {
+        };
+        do
+            backup.path = folder + '/' + QFile::encodeName(backupName(target));
+        while (::lstat(backup.path.constData(), &taken) == 0);
+        if (::rename(temporary.constData(), backup.path.constData()) != 0)
+            backup.error = errno;
+    }
     if (backup.error) {
         fd.close();
-        ::unlink(backup.path.constData());
+        ::unlink(temporary.constData());
         return backup;
     }
     posix::syncFolder(folder);

@@ -1,6 +1,7 @@
 #include "files/posix_io.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,40 @@ int readToEnd(int fd, QByteArray& bytes)
         if (got == 0)
             return 0;
         bytes.append(buffer, qsizetype(got));
+    }
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+LinkEnd followLinks(const QByteArray& path)
+{
+    // As many links as the system itself follows in one path.
+    constexpr int kMostLinks = 40;
+    LinkEnd end;
+    end.path = path;
+    for (int hops = 0;; ++hops) {
+        struct stat info {
+        };
+        if (::lstat(end.path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return end;
+        if (hops == kMostLinks) {
+            end.error = ELOOP;
+            return end;
+        }
+        QByteArray text(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(end.path.constData(), text.data(), size_t(text.size()));
+        if (length < 0 || length >= text.size()) {
+            end.error = length < 0 ? errno : ENAMETOOLONG;
+            return end;
+        }
+        text.truncate(qsizetype(length));
+        end.path = text.startsWith('/') ? text : folderOf(end.path) + '/' + text;
     }
 }
 

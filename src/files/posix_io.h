@@ -35,6 +35,19 @@ int writeAllAt(int fd, const QByteArray& bytes, qint64 offset);
 // Reads from the current position to the end; 0 or errno.
 int readToEnd(int fd, QByteArray& bytes);
 
+// The folder part of path: "." for a bare name, "/" for a name at the root.
+QByteArray folderOf(const QByteArray& path);
+
+// The path a chain of symbolic links at path ends in, each link's text
+// taken relative to the folder holding that link, whether or not the end
+// exists; path itself when it is no link. error is ELOOP for a chain that
+// goes round or runs too long, another errno when a link cannot be read.
+struct LinkEnd {
+    QByteArray path;
+    int error = 0;
+};
+LinkEnd followLinks(const QByteArray& path);
+
 // Syncs the folder's entries, so a rename or a new name survives a crash.
 // Best effort: some file systems refuse it.
 void syncFolder(const QByteArray& folder);
