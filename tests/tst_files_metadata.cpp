@@ -346,6 +346,15 @@ private slots:
         const QString path = dir.filePath(links[0].split(QLatin1Char('>'))[0]);
         WindowFixture f;
         Seams seams;
+        // Opened through the link while its file was there.
+        if (!written.isEmpty()) {
+            writeFile(dir.filePath(written), kOld);
+            f.doc().setKas(QString());
+            seams.choose({path});
+            f.trigger("mnuFileOpen");
+            QCOMPARE(f.text().Text(), QString::fromLatin1(kOld).trimmed());
+            QVERIFY(QFile::remove(dir.filePath(written)));
+        }
         save(f, seams, path, {toolkit::IDOK});
 
         for (const QString& link : links)
