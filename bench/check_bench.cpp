@@ -4,6 +4,7 @@
 #include "bench_options.h"
 #include "check/html_checker.h"
 #include "check/tidy_run.h"
+#include "deep_nesting.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "peak_memory.h"
@@ -120,7 +121,7 @@ QString checkReport(const QList<qint64>& sizes)
     }
     window.freeSpace()->setText(QString());
     window.document().setKas(QString());
-    return checkTable(sizes, figures);
+    return checkTable(sizes, figures) + deepNestingReport();
 }
 
 } // namespace bench
