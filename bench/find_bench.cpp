@@ -115,6 +115,7 @@ double hostileFindStallMs(mh::main& window)
         putCaret(fs, doc->characterCount() / 3);
         sendKey(fs, Qt::Key_A, QStringLiteral("a"));
         doc->undo();
+        settle();
         stall(
             [&] {
                 putCaret(fs, 0);
@@ -132,8 +133,10 @@ double hostileFindStallMs(mh::main& window)
         // Replace all to the end; what it changed is undone untimed.
         const int before = doc->availableUndoSteps();
         stall([&] { replaceAll->click(); }, [controller] { return !controller->isReplacing(); });
-        if (doc->availableUndoSteps() > before)
+        if (doc->availableUndoSteps() > before) {
             doc->undo();
+            settle(); // the undo's own layout is not the next search's stall
+        }
     }
     if (doc->availableUndoSteps() != undoSteps)
         std::fprintf(stderr, "mh_bench: the hostile patterns left a change in the page\n");
