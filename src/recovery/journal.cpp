@@ -2,7 +2,7 @@
 
 #include "editor/continuations.h"
 
-#include "editor/document_copy.h"
+#include "editor/page_text.h"
 #include "recovery/journal_worker.h"
 #include "recovery/recovery_messages.h"
 
@@ -22,12 +22,22 @@ namespace
 // than this, so a small page is not rewritten every few keys.
 constexpr qint64 kCompactionFloor = 256 * 1024;
 
-// Snapshots are encoded on the worker: the text is shared, not copied, on
-// the GUI thread.
-JournalWorker::Task appendSnapshot(SnapshotKind kind, QString text)
+// The page's text as the worker will read it: a snapshot of the store the
+// editing area keeps, or, for a document without one, a copy made now.
+std::function<QString()> pageReader(QTextDocument& document)
 {
-    return [kind, text = std::move(text)](JournalFile& file) {
-        file.append(encodeSnapshot(kind, text), kind == SnapshotKind::Base);
+    if (const PageText* page = PageText::of(&document)) {
+        const store::Snapshot snapshot = page->snapshot();
+        return [snapshot] { return snapshot.text(); };
+    }
+    return [text = pageRawText(document)] { return text; };
+}
+
+// Snapshots are read and encoded on the worker.
+JournalWorker::Task appendSnapshot(SnapshotKind kind, std::function<QString()> read)
+{
+    return [kind, read = std::move(read)](JournalFile& file) {
+        file.append(encodeSnapshot(kind, read()), kind == SnapshotKind::Base);
     };
 }
 } // namespace
@@ -40,14 +50,11 @@ Journal::Journal(QTextDocument* document, const QString& folder, QObject* parent
             this, [this, error] { failed(error); }, Qt::QueuedConnection);
     });
     connect(document, &QTextDocument::contentsChange, this, &Journal::contentsChanged);
-    m_copy = new DocumentCopy(document, this);
-    connect(m_copy, &DocumentCopy::copied, this, &Journal::copied);
 }
 
 Journal::~Journal()
 {
     writeSnapshot();
-    m_copy->finishNow();
     // The worker writes what it holds, and leaves the file, synced, for the next start to find.
     m_worker.reset();
 }
@@ -64,7 +71,6 @@ void Journal::begin(JournalHeader header)
                                          .arg(++m_serial));
     m_recording = true;
     m_snapshotDue = false;
-    m_copy->cancel();
     m_readBase = nullptr;
     ++m_generation;
     m_recordBytes = 0;
@@ -84,16 +90,16 @@ void Journal::startUntitled(const JournalHeader& header)
 {
     begin(header);
     if (m_document)
-        m_worker->post(appendSnapshot(SnapshotKind::Base, pageRawText(*m_document)));
+        m_worker->post(appendSnapshot(SnapshotKind::Base, pageReader(*m_document)));
 }
 
 void Journal::startRestored(const JournalHeader& header, const std::optional<QString>& base)
 {
     begin(header);
     if (base)
-        m_worker->post(appendSnapshot(SnapshotKind::Base, *base));
+        m_worker->post(appendSnapshot(SnapshotKind::Base, [text = *base] { return text; }));
     if (m_document)
-        m_worker->post(appendSnapshot(SnapshotKind::Current, pageRawText(*m_document)));
+        m_worker->post(appendSnapshot(SnapshotKind::Current, pageReader(*m_document)));
 }
 
 void Journal::recordFormat(const PageFormat& format)
@@ -106,7 +112,6 @@ void Journal::recordFormat(const PageFormat& format)
 void Journal::discard()
 {
     m_snapshotDue = false;
-    m_copy->cancel();
     m_readBase = nullptr;
     if (!m_recording)
         return;
@@ -117,7 +122,6 @@ void Journal::discard()
 void Journal::writeNow()
 {
     writeSnapshot();
-    m_copy->finishNow();
     m_worker->waitIdle();
 }
 
@@ -200,47 +204,42 @@ void Journal::writeBase()
     });
 }
 
-// The page's text is copied in slices (see DocumentCopy); until the copy is
-// reported, changes are not recorded, since the snapshot holds them.
+// The page is written as it stands now: a snapshot is taken at once and
+// read on the worker, so changes after it are recorded as usual.
 void Journal::writeSnapshot()
 {
     if (!m_snapshotDue || !m_recording || !m_document)
         return;
     writeBase();
-    if (!m_copy->isRunning()) {
-        m_compacting = false;
-        m_copy->start();
-    }
+    writePage(false);
 }
 
-// Records go on being written while the copy is taken: the compacted journal
-// starts from the copy, and what was recorded meanwhile is dropped with the rest.
+// Records are written before the compaction, which drops them with the rest:
+// the compacted journal starts from the page as it stands.
 void Journal::compactIfLarge()
 {
-    if (!m_document || m_copy->isRunning())
+    if (!m_document)
         return;
     const qint64 pageBytes = qint64(m_document->characterCount()) * 2;
     if (m_recordBytes <= qMax(2 * pageBytes, kCompactionFloor))
         return;
-    m_recordBytes = 0;
-    m_compacting = true;
-    m_copy->start();
+    writePage(true);
 }
 
-void Journal::copied(const QString& text)
+void Journal::writePage(bool compact)
 {
-    if (!m_recording)
+    if (!m_recording || !m_document)
         return;
-    const bool compact = m_compacting;
     m_snapshotDue = false;
     m_recordBytes = 0;
+    std::function<QString()> read = pageReader(*m_document);
     if (compact) {
-        m_worker->post([text](JournalFile& file) {
-            file.compact(encodeSnapshot(SnapshotKind::Current, text));
+        m_worker->post([read = std::move(read)](JournalFile& file) {
+            file.compact(encodeSnapshot(SnapshotKind::Current, read()));
         });
         return;
     }
-    m_worker->post(appendSnapshot(SnapshotKind::Current, text));
+    m_worker->post(appendSnapshot(SnapshotKind::Current, std::move(read)));
 }
 
 void Journal::failed(int error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/text_store.h"
 #include "recovery/journal_records.h"
 
 #include <QObject>
@@ -9,11 +10,6 @@
 #include <optional>
 
 class QTextDocument;
-
-namespace mh
-{
-class DocumentCopy;
-}
 
 namespace mh::recovery
 {
@@ -76,7 +72,8 @@ private:
     void writeBase();
     void writeSnapshot();
     void compactIfLarge();
-    void copied(const QString& text);
+    // Writes the page as it stands, read from a snapshot on the worker.
+    void writePage(bool compact);
     void failed(int error);
 
     QPointer<QTextDocument> m_document;
@@ -91,8 +88,6 @@ private:
     int m_generation = 0;
     bool m_snapshotDue = false;
     qint64 m_recordBytes = 0; // handed over since the last snapshot
-    DocumentCopy* m_copy = nullptr;
-    bool m_compacting = false; // the copy under way is for a compaction
     int m_serial = 0;
 };
 
