@@ -3,6 +3,7 @@
 #include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "editor/page_text.h"
 #include "files/declaration_check.h"
 #include "files/disk_change.h"
 #include "files/disk_watch.h"
@@ -29,8 +30,8 @@ namespace
 constexpr qsizetype kEncodeAside = 5 * 1024 * 1024;
 
 // The page's bytes in its format, and what the disk watch keeps of them. A
-// large page is copied in slices between events, then encoded and
-// fingerprinted on a worker, so the window never waits for the whole page.
+// large page is read from a snapshot, encoded and fingerprinted on a worker,
+// so the window never waits for the whole page.
 struct PageBytes {
     EncodedDocument encoded;
     FileFingerprint print;
@@ -45,9 +46,13 @@ PageBytes encodePage(Document& document)
     std::optional<WorkingAside> aside;
     if (text->characterCount() > kEncodeAside)
         aside.emplace(document, QStringLiteral("保存しています…"));
-    const QString raw = aside ? aside->copyPage() : pageRawText(*text);
+    // A large page is read from a snapshot of its store on the worker.
+    const PageText* store = aside ? PageText::of(text) : nullptr;
+    const store::Snapshot snapshot = store ? store->snapshot() : store::Snapshot();
+    const QString small = store ? QString() : pageRawText(*text);
     PageBytes page;
-    const auto work = [&page, &raw, &format] {
+    const auto work = [&page, &small, &snapshot, store, &format] {
+        const QString raw = store ? snapshot.text() : small;
         page.encoded = encodeParagraphs(raw, format);
         if (!page.encoded.error)
             page.print = FileFingerprint::of(page.encoded.bytes);

@@ -20,9 +20,6 @@ public:
     WorkingAside(const WorkingAside&) = delete;
     WorkingAside& operator=(const WorkingAside&) = delete;
 
-    // The editing area's own text (U+2029 between lines), copied in slices
-    // between the window's events.
-    QString copyPage();
     // Runs work on a worker thread and returns once it has run.
     void run(const std::function<void()>& work);
 
