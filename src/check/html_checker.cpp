@@ -4,8 +4,8 @@
 #include "check/problem_list.h"
 #include "editor/continuations.h"
 #include "editor/document.h"
-#include "editor/document_copy.h"
 #include "editor/free_space.h"
+#include "editor/page_text.h"
 
 #include <QEventLoop>
 #include <QShortcut>
@@ -13,7 +13,6 @@
 #include <QThreadPool>
 #include <QTreeView>
 #include <QtConcurrent>
-#include <limits>
 
 namespace mh
 {
@@ -54,13 +53,8 @@ QString foundText(const CheckResult& result)
 
 HtmlChecker::HtmlChecker(Document& document, CheckPanel* panel)
     : QObject(panel), m_document(document), m_panel(panel),
-      m_copier(new DocumentCopy(document.freeSpace()->document(), this)),
       m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), document.window()))
 {
-    // An edit cancels the check, so the copy is never cut back; it is left
-    // to take its slices however long a loaded machine makes it.
-    m_copier->setPatienceMilliseconds(std::numeric_limits<qint64>::max());
-    connect(m_copier, &DocumentCopy::copied, this, &HtmlChecker::copied);
     connect(&m_watcher, &QFutureWatcher<CheckResult>::finished, this, &HtmlChecker::checked);
     m_progress.setInterval(250);
     connect(&m_progress, &QTimer::timeout, this, &HtmlChecker::showProgress);
@@ -95,14 +89,20 @@ void HtmlChecker::check()
     m_escape->setEnabled(true);
     m_clock.start();
     m_progress.start();
-    m_copier->start();
+    // The page as it stands, read on the worker from a snapshot of its store.
+    QTextDocument* text = m_document.freeSpace()->document();
+    if (const PageText* page = PageText::of(text)) {
+        run([snapshot = page->snapshot()] { return snapshot.text(); });
+    } else {
+        run([raw = pageRawText(*text)] { return raw; });
+    }
 }
 
-void HtmlChecker::copied(const QString& page)
+void HtmlChecker::run(std::function<QString()> readPage)
 {
-    // Tidy reads lines joined by LF; the copy has U+2029 between them.
-    m_watcher.setFuture(QtConcurrent::run(checkThreads(), [page] {
-        QString lines = page;
+    // Tidy reads lines joined by LF; the page has U+2029 between them.
+    m_watcher.setFuture(QtConcurrent::run(checkThreads(), [readPage = std::move(readPage)] {
+        QString lines = readPage();
         lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         return checkHtml(lines);
     }));
@@ -142,7 +142,6 @@ void HtmlChecker::cancel()
     if (!m_running)
         return;
     ++m_generation;
-    m_copier->cancel();
     stop(kCancelled);
     emit finished();
 }

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class QShortcut;
 
@@ -14,13 +15,11 @@ namespace mh
 
 class CheckPanel;
 class Document;
-class DocumentCopy;
 
-// Runs the HTML check on the page and walks its problems. The page's lines
-// are copied a slice at a time on the window's thread, then tidy reads that
-// copy off it. Tidy cannot be stopped once it runs: cancelling (Escape, or an
-// edit of the page) raises the generation, and a result of an older one is
-// dropped when it arrives.
+// Runs the HTML check on the page and walks its problems. Tidy reads a
+// snapshot of the page off the window's thread. Tidy cannot be stopped once it runs: cancelling
+// (Escape, or an edit of the page) raises the generation, and a result of an older one is dropped
+// when it arrives.
 class HtmlChecker final : public QObject
 {
     Q_OBJECT
@@ -49,7 +48,7 @@ signals:
     void finished();
 
 private:
-    void copied(const QString& page);
+    void run(std::function<QString()> readPage);
     void checked();
     void showProgress();
     void stop(const QString& status);
@@ -57,7 +56,6 @@ private:
 
     Document& m_document;
     CheckPanel* m_panel;
-    DocumentCopy* m_copier;
     QFutureWatcher<CheckResult> m_watcher;
     int m_generation = 0;
     // The generation the watched check was started for.
