@@ -7,8 +7,8 @@
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 using mh::PageText;
@@ -48,12 +48,43 @@ class PageTextTest : public QObject
     Q_OBJECT
 
 private slots:
+    void startsAsTheRawText_data();
+    void startsAsTheRawText();
     void followsEdits_data();
     void followsEdits();
     void followsUndoAndRedo();
     void snapshotStaysWhileTyping();
     void colouringIsNoEdit();
 };
+
+void PageTextTest::startsAsTheRawText_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString astral = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("lines and empty lines") << QStringLiteral("<P>a\nb\n").repeated(9000) + "\n\n";
+    // The store's chunks of 64 Ki units end in the middle of a pair here.
+    QTest::newRow("pairs across chunks") << QStringLiteral("x") + astral.repeated(70000);
+    QTest::newRow("separators held in a line") << QStringLiteral("a") + QChar(0x2028) +
+                                                      QStringLiteral("b") + QChar(0xFDD0) +
+                                                      QChar(0xFDD1) + QStringLiteral("\nc");
+}
+
+void PageTextTest::startsAsTheRawText()
+{
+    QFETCH(QString, text);
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    new mh::ContinuationIndex(&document);
+    document.setPlainText(text);
+    // Made over a document that already holds a page, and following it after.
+    auto* page = new PageText(&document);
+    QCOMPARE(page->snapshot().text(), document.toRawText());
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("!"));
+    QCOMPARE(page->snapshot().text(), document.toRawText());
+}
 
 void PageTextTest::followsEdits_data()
 {
