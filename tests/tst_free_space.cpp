@@ -120,7 +120,7 @@ private slots:
         QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << "3";
         QTest::newRow("Backspace at 0") << int(Qt::Key_Backspace) << 0 << "8";
         QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << "27";
-        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << "2";
+        QTest::newRow("Ctrl+E") << int(Qt::Key_E) << int(Qt::ControlModifier) << "5";
     }
     void keysThatChangeNothingLeaveTheirCode()
     {
@@ -194,6 +194,10 @@ private slots:
         expected.replace(expected.indexOf(QLatin1Char('|')), expected.size(), rest);
         QCOMPARE(f.text().Text(), expected);
         QCOMPARE(f.doc().Kas(), kas);
+        // A composition left open would be committed on closing, and asked about.
+        QInputMethodEvent cancel;
+        QApplication::sendEvent(&f.text(), &cancel);
+        QVERIFY(!f.text().isComposing());
     }
 
     void enterWritesBrAndBreak_data()
@@ -207,9 +211,8 @@ private slots:
             << 68 << 0 << 0 << QStringLiteral("<BODY><BR>\r\n\r\n<!--ここから-->");
         QTest::newRow("three letters selected")
             << 63 << 3 << 0 << QStringLiteral("<<BR>\r\nY>\r\n<!--ここから-->");
-        QTest::newRow("shift+enter is enter")
-            << 68 << 0 << int(Qt::ShiftModifier)
-            << QStringLiteral("<BODY><BR>\r\n\r\n<!--ここから-->");
+        QTest::newRow("ctrl+enter is enter") << 68 << 0 << int(Qt::ControlModifier)
+                                             << QStringLiteral("<BODY><BR>\r\n\r\n<!--ここから-->");
     }
     void enterWritesBrAndBreak()
     {
@@ -226,6 +229,44 @@ private slots:
         QVERIFY(!text.contains(QChar::LineSeparator));
         QCOMPARE(f.text().SelStart(), start + 4 + 2);
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+    }
+
+    // Shift+Enter breaks the line without "<BR>", in one undo step, and marks
+    // the page as any change does.
+    void shiftEnterBreaksTheLineOnly_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("expectedHead");
+        QTest::newRow("return") << int(Qt::Key_Return) << 0
+                                << QStringLiteral("<BODY>\r\n\r\n<!--ここから-->");
+        QTest::newRow("keypad enter")
+            << int(Qt::Key_Enter) << 0 << QStringLiteral("<BODY>\r\n\r\n<!--ここから-->");
+        QTest::newRow("over a selection")
+            << int(Qt::Key_Return) << 3 << QStringLiteral("<BODY>\r\n\r\n-ここから-->");
+    }
+    void shiftEnterBreaksTheLineOnly()
+    {
+        QFETCH(int, key);
+        QFETCH(int, length);
+        QFETCH(QString, expectedHead);
+        WindowFixture f;
+        // "<BODY>" ends at 68; the selection takes "<!-" of the next line.
+        f.text().setSelStart(length ? 70 : 68);
+        f.text().setSelLength(length);
+        f.doc().setKas(QString());
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::ShiftModifier | Qt::KeypadModifier : Qt::ShiftModifier;
+        QTest::keyClick(&f.text(), Qt::Key(key), modifiers);
+        const QString text = f.text().Text();
+        QCOMPARE(text.mid(62, expectedHead.size()), expectedHead);
+        QVERIFY(!text.contains(QStringLiteral("<BR>")));
+        QVERIFY(!text.contains(QChar::LineSeparator));
+        QCOMPARE(text.size(), defaultPage().size() + 2 - length);
+        QCOMPARE(f.text().SelStart(), length ? 72 : 70);
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        f.text().undo();
+        QCOMPARE(f.text().Text(), defaultPage());
     }
 };
 

@@ -152,6 +152,82 @@ private slots:
         QCOMPARE(f.text().Text(), QStringLiteral("<P>text</"));
     }
 
+    // Typing the completion's own characters again, by habit, steps over
+    // them. Keys: '{' Left, '}' Right, '~' Backspace, '^' Ctrl+Z; the rest
+    // are typed. The result shows the caret as '|'.
+    void completionIsTypedThrough_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("the whole tag") << "/FOO>"
+                                       << "<FOO>x</FOO>|";
+        QTest::newRow("lower case over upper") << "/foo>"
+                                               << "<FOO>x</FOO>|";
+        QTest::newRow("the name, then text") << "/FOOab"
+                                             << "<FOO>x</FOO>ab|";
+        QTest::newRow("once through, '>' is typed again") << "/FOO>>"
+                                                          << "<FOO>x</FOO>>|";
+        QTest::newRow("another character half-way") << "/FXOO>"
+                                                    << "<FOO>x</FOO>XOO>|";
+        QTest::newRow("caret away and back") << "/F{}OO>"
+                                             << "<FOO>x</FOO>OO>|";
+        QTest::newRow("caret away") << "/F{O"
+                                    << "<FOO>x</FOOO|>";
+        QTest::newRow("backspace") << "/F~O"
+                                   << "<FOO>x</FOOO|";
+        QTest::newRow("undo takes the completion, typing then inserts") << "/FO^O"
+                                                                        << "<FOO>x<O|";
+    }
+    void completionIsTypedThrough()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        WindowFixture f;
+        f.text().setText(QStringLiteral("<FOO>x<"));
+        f.text().setSelStart(7);
+        for (const QChar key : keys) {
+            switch (key.unicode()) {
+            case u'{':
+                QTest::keyClick(&f.text(), Qt::Key_Left);
+                break;
+            case u'}':
+                QTest::keyClick(&f.text(), Qt::Key_Right);
+                break;
+            case u'~':
+                QTest::keyClick(&f.text(), Qt::Key_Backspace);
+                break;
+            case u'^':
+                QTest::keyClick(&f.text(), Qt::Key_Z, Qt::ControlModifier);
+                break;
+            default:
+                QTest::keyClick(&f.text(), key.toLatin1());
+            }
+        }
+        QCOMPARE(f.text().Text(), QString(result).remove(u'|'));
+        QCOMPARE(f.text().SelStart(), int(result.indexOf(u'|')));
+    }
+
+    // A stepped-over key changes nothing: the marker keeps its code, and one
+    // undo takes the typed tag back to the '<'.
+    void typingThroughChangesNothing()
+    {
+        WindowFixture f;
+        f.text().setText(QStringLiteral("<B>x<"));
+        f.text().setSelStart(5);
+        QTest::keyClick(&f.text(), '/');
+        QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
+        QSignalSpy changes(&f.text(), &FreeSpace::Change);
+        QTest::keyClick(&f.text(), 'b');
+        QTest::keyClick(&f.text(), '>');
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(f.doc().Kas(), QStringLiteral("62"));
+        QCOMPARE(f.text().Text(), QStringLiteral("<B>x</B>"));
+        f.text().undo();
+        QCOMPARE(f.text().Text(), QStringLiteral("<B>x<"));
+        f.text().redo();
+        QCOMPARE(f.text().Text(), QStringLiteral("<B>x</B>"));
+    }
+
     // The check item turns the completion off, and the next window
     // remembers it.
     void completionItemIsRemembered()

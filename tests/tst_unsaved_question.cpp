@@ -1,8 +1,12 @@
 // The unsaved-changes question when the main window closes.
 #include "support/seams.h"
+#include "support/test_files.h"
 #include "support/window_fixture.h"
 #include "toolkit/message_box.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mh;
@@ -85,6 +89,59 @@ private slots:
         f.doc().setSaveCommand(nullptr);
         seams.answer({toolkit::IDYES});
         QVERIFY(!f.window().close());
+    }
+
+    // A composition still open when the page is saved or left is what the
+    // user sees: it goes into the file. The page is clean, as after a save
+    // or an open, and the composition alone shows "漢字" after "ab".
+    void anOpenCompositionIsSaved_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("hasPath");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("dialogs");
+        QTest::newRow("save") << "save" << true << 0 << 0;
+        QTest::newRow("save, page of no file") << "save" << false << 0 << 1;
+        QTest::newRow("save as") << "saveAs" << true << 0 << 1;
+        QTest::newRow("closing, yes") << "close" << true << 1 << 0;
+    }
+    void anOpenCompositionIsSaved()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, hasPath);
+        QFETCH(int, questions);
+        QFETCH(int, dialogs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.htm"));
+        WindowFixture f;
+        Seams seams;
+        f.text().setText(QStringLiteral("<P>ab</P>"));
+        f.text().setSelStart(5);
+        if (hasPath)
+            f.doc().setTag(path);
+        f.doc().setKas(QString());
+        QInputMethodEvent preedit(QStringLiteral("漢字"),
+                                  {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+        QApplication::sendEvent(&f.text(), &preedit);
+        QVERIFY(f.text().isComposing());
+        QCOMPARE(f.doc().Kas(), QString());
+
+        if (dialogs)
+            seams.choose({path});
+        if (how == QLatin1String("close")) {
+            seams.answer({toolkit::IDYES});
+            QVERIFY(f.window().close());
+        } else {
+            f.trigger(how == QLatin1String("save") ? "mnuFileSave" : "mnuFileSaveAs");
+        }
+
+        // Code page 932: 漢 is 8A BF, 字 8E 9A.
+        QCOMPARE(contentsOf(path), QByteArray("<P>ab\x8a\xbf\x8e\x9a</P>\r\n"));
+        QCOMPARE(seams.messages.size(), questions);
+        QCOMPARE(seams.fileDialogs.size(), dialogs);
+        QVERIFY(!f.text().isComposing());
+        QCOMPARE(f.text().Text(), QStringLiteral("<P>ab漢字</P>"));
+        QCOMPARE(f.doc().Kas(), QString());
     }
 };
 

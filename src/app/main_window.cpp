@@ -309,6 +309,7 @@ void main::Browser_Click()
     // The file as last written is shown; the page is not saved first, so the
     // status bar says when the browser cannot show what the editing area
     // holds. A browser that does not start is reported with what was tried.
+    m_freeSpace->commitComposition();
     const QString path = Tag();
     const toolkit::ShellOutcome outcome = toolkit::ShellExecuteEx(
         this, QStringLiteral("open"), path, QString(), QString(), toolkit::SW_SHOWNORMAL);

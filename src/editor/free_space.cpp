@@ -1,14 +1,17 @@
 #include "editor/free_space.h"
 
 #include "editor/continuations.h"
-#include "editor/page_text.h"
 #include "editor/held_characters.h"
 #include "editor/html_highlighter.h"
+#include "editor/page_text.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/key_codes.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -59,6 +62,13 @@ FreeSpace::FreeSpace(QWidget* parent) : QPlainTextEdit(parent)
     m_highlighter->attach(this, [this] { return firstVisibleBlock(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &FreeSpace::scheduleTagPair);
     connect(document(), &QTextDocument::contentsChange, this, &FreeSpace::scheduleTagPair);
+    // A completion is stepped over only right where it ended, in the text it
+    // was made in.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_typeThrough.isEmpty() && textCursor().position() != m_typeThroughAt)
+            endTypeThrough();
+    });
+    connect(document(), &QTextDocument::contentsChange, this, [this] { endTypeThrough(); });
 }
 
 void FreeSpace::setSyntaxHighlighting(bool on)
@@ -349,14 +359,18 @@ void FreeSpace::keyPressEvent(QKeyEvent* e)
         return;
     }
     const int code = toolkit::keyAscii(e);
-    if (code >= 0)
+    // Shift+Enter is the plain line break: it is no Enter key code, so the
+    // document writes no "<BR>" before it; the change marks the page.
+    const bool plainBreak =
+        code == 13 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+    if (code >= 0 && !plainBreak)
         emit KeyPress(code);
-    if (handleClipboardKey(e) || completeClosingTag(e))
+    if (handleClipboardKey(e) || typeThroughCompletion(e) || completeClosingTag(e))
         return;
     if (code == 13 && !isReadOnly()) {
-        // Enter with any modifier starts a new paragraph; Shift+Enter would
-        // otherwise put a soft line separator into the text.
-        // In a continuation block the new line must not take its format.
+        // Enter with any modifier starts a new paragraph, never a soft line
+        // separator, in one undo step. In a continuation block the new line
+        // must not take its format.
         QTextCursor cursor = textCursor();
         insertPageText(cursor, QStringLiteral("\n"));
         setTextCursor(cursor);
@@ -489,8 +503,26 @@ void FreeSpace::inputMethodEvent(QInputMethodEvent* e)
     m_preeditOnly = !changesText;
     QPlainTextEdit::inputMethodEvent(e);
     m_preeditOnly = false;
+    // Every input-method event states the whole composition: none left
+    // means it was committed or cancelled.
+    m_preedit = e->preeditString();
     if (changesText)
         settle();
+}
+
+void FreeSpace::commitComposition()
+{
+    if (m_preedit.isEmpty())
+        return;
+    // The input method confirms its composition itself where it can; one
+    // that did not (or none at all) has it committed as shown.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->commit();
+    if (m_preedit.isEmpty())
+        return;
+    QInputMethodEvent commit;
+    commit.setCommitString(m_preedit);
+    QCoreApplication::sendEvent(this, &commit);
 }
 
 void FreeSpace::mousePressEvent(QMouseEvent* e)

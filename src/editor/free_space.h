@@ -137,8 +137,18 @@ public:
     // Completes a typed "</" with the name of the innermost element open
     // before it and '>', in the same undo step; on by default. Only keys
     // typed in the box do: text put in by commands is never completed.
+    // Right after a completion, typing its own characters again (the name
+    // in any case, then '>') steps over them instead of inserting, until the
+    // caret moves, the text changes or another character is typed.
     void setCloseTagCompletion(bool on) { m_closeTags = on; }
     bool closeTagCompletion() const { return m_closeTags; }
+
+    // Puts a composition still being typed (an input method's pre-edit) into
+    // the page as committed text, as the input method would on confirming
+    // it, so that what is saved or asked about is what the user sees. Does
+    // nothing when no composition is shown.
+    void commitComposition();
+    bool isComposing() const { return !m_preedit.isEmpty(); }
 
     // How often the costly paths ran, for tests that pin which path an
     // operation takes.
@@ -199,6 +209,9 @@ private:
     // Finds the pair again once the caret has moved or the text changed.
     void scheduleTagPair();
     bool completeClosingTag(QKeyEvent* e);
+    // Steps over a typed character that the last completion already wrote.
+    bool typeThroughCompletion(QKeyEvent* e);
+    void endTypeThrough();
 
     QList<QKeySequence> m_windowShortcuts;
     ClipboardGuard m_clipboardGuard;
@@ -225,6 +238,12 @@ private:
     int m_zoom = 0;
     int m_wheelAngle = 0; // wheel turns short of a step
     bool m_closeTags = true;
+    // The rest of the last completion that typing may step over, valid while
+    // the caret stays at m_typeThroughAt (a document position).
+    QString m_typeThrough;
+    int m_typeThroughAt = -1;
+    // The composition shown by the input method, "" when none.
+    QString m_preedit;
     bool m_tagPairDue = false;
     // The pair marked: the tag's and the partner's ranges in document
     // positions, -1 when none.

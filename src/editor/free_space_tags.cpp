@@ -188,8 +188,42 @@ bool FreeSpace::completeClosingTag(QKeyEvent* e)
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+    // Whatever the insertion leaves to put in order is done now, so nothing
+    // changes the text after the completion but the user.
+    settle();
+    m_typeThrough = name + QLatin1Char('>');
+    m_typeThroughAt = textCursor().position();
     e->accept();
     return true;
+}
+
+bool FreeSpace::typeThroughCompletion(QKeyEvent* e)
+{
+    if (m_typeThrough.isEmpty())
+        return false;
+    const QString typed = e->text();
+    const bool character =
+        typed.size() == 1 && typed.at(0).isPrint() &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!character)
+        return false; // a key that types nothing leaves the completion ahead
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || cursor.position() != m_typeThroughAt ||
+        typed.at(0).toCaseFolded() != m_typeThrough.at(0).toCaseFolded()) {
+        endTypeThrough();
+        return false;
+    }
+    m_typeThrough.remove(0, 1);
+    if (m_typeThrough.isEmpty())
+        endTypeThrough();
+    e->accept();
+    return true;
+}
+
+void FreeSpace::endTypeThrough()
+{
+    m_typeThrough.clear();
+    m_typeThroughAt = -1;
 }
 
 } // namespace mh

@@ -23,6 +23,8 @@ namespace
 // whether the page was written.
 bool savCmd_Click(Document& document)
 {
+    // A composition still open is part of what the user sees, so it is saved.
+    document.freeSpace()->commitComposition();
     document.freeSpace()->setFocus();
     if (!document.Tag().isEmpty())
         return mdl01::WriteDocument(document, document.Tag());
@@ -61,7 +63,10 @@ void bindFileCommands(CommandBindings& bindings, Document& document, const Comma
     bindings.bind(Command::NewPage, [&document] { mnuFileNew_Click(document); });
     bindings.bind(Command::Open, [&document] { opeCmd_Click(document); });
     bindings.bind(Command::Save, [&document] { savCmd_Click(document); });
-    bindings.bind(Command::SaveAs, [&document] { mdl01::SaveDocumentAs(document); });
+    bindings.bind(Command::SaveAs, [&document] {
+        document.freeSpace()->commitComposition();
+        mdl01::SaveDocumentAs(document);
+    });
     bindEncodingMenu(bindings, document, actions);
 }
 
