@@ -509,6 +509,52 @@ def five_megabyte_line(s, shots):
     s.wait_file("page.htm", data + b"xyz", 60)
 
 
+def first_minute(s, shots):
+    """The first minute: the window fitted to the screen, Ctrl+B on a
+    selection, Shift+Enter's bare line break, a whole end tag typed over its
+    completion, Save As; then Open, after the question, names the opened page
+    in the caption and in Qt's own texts the dialog is Japanese, and Ctrl+S
+    writes the opened page, not the one saved before."""
+    with open(s.path("other.html"), "wb") as f:
+        f.write(b"<P>other\r\n")
+    window = start_main(s)
+    # 497 x 325 laid out for 800 x 600, grown by 1.28 on the 1024 x 768 screen.
+    geometry = s.xdotool("getwindowgeometry", window)
+    if "Geometry: 636x416" not in geometry:
+        raise E2EError(f"the first window is not fitted to the screen: {geometry}")
+    s.type("bold")
+    s.key("shift+Home")
+    s.key("ctrl+b")
+    s.key("shift+Return")
+    s.type("<FOO>x</FOO>")
+    s.key("Return")
+    path = save_as_through_the_dialog(s, window, "first")
+    first = page_bytes("<B>bold</B>\r\n<FOO>x</FOO><BR>\r\n" + DEFAULT_PAGE)
+    s.wait_file("first.htm", first)
+    wait_for(lambda: s.title(window) == path, f"the caption {path}")
+
+    s.focus(window)
+    s.type("z")
+    s.key("ctrl+o")
+    question = s.wait_window(QUESTION)
+    s.answer(question, "alt+n")                # いいえ(&N)
+    dialog = other_window(s, {window, question}, "the open dialog")
+    if s.title(dialog) != "開く":
+        raise E2EError(f"the open dialog is titled {s.title(dialog)!r}, not in Japanese")
+    s.focus(dialog)
+    s.type("other.html")
+    s.key("Return")
+    s.wait_no_window_id(dialog)
+    other = s.path("other.html")
+    wait_for(lambda: s.title(window) == other, f"the caption {other}")
+    s.focus(window)
+    s.key("ctrl+End")
+    s.type("y")
+    s.key("ctrl+s")
+    s.wait_file("other.html", b"<P>othery\r\n")
+    s.wait_file("first.htm", first)
+
+
 SCENARIOS = {
     "killed_and_restored": killed_and_restored,
     "changed_on_disk_and_linked": changed_on_disk_and_linked,
@@ -523,6 +569,7 @@ SCENARIOS = {
     "closing_tag_and_partner_by_keys": closing_tag_and_partner_by_keys,
     "html_check_and_next_problem": html_check_and_next_problem,
     "five_megabyte_line": five_megabyte_line,
+    "first_minute": first_minute,
 }
 
 
