@@ -5,6 +5,7 @@
 #include "files/file_open.h"
 #include "recovery/journal.h"
 #include "recovery/journal_worker.h"
+#include "recovery/line_diff.h"
 #include "support/journal_files.h"
 #include "support/seams.h"
 #include "support/test_files.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +88,9 @@ private slots:
     void journalFollowsThePage();
     void settingTurnsRecoveryOff();
     void unreadableJournalIsReported();
+    void charactersChangedCountsTheEdit_data();
+    void charactersChangedCountsTheEdit();
+    void charactersChangedIsTheShortestEdit();
 };
 
 void tst_recovery_window::oneQuestionRestoresWithEnter()
@@ -104,7 +109,8 @@ void tst_recovery_window::oneQuestionRestoresWithEnter()
         // The most recent first, selected.
         QCOMPARE(pages->topLevelItem(0)->text(0), file);
         QCOMPARE(pages->topLevelItem(1)->text(0), QStringLiteral("（無題のページ）"));
-        QVERIFY2(pages->topLevelItem(0)->text(1).contains(QStringLiteral("、6 文字の違い")),
+        // "second" became "changed": s, e, o out, h, a, g, e in.
+        QVERIFY2(pages->topLevelItem(0)->text(1).contains(QStringLiteral("、7 文字の違い")),
                  qPrintable(pages->topLevelItem(0)->text(1)));
         QVERIFY(pages->topLevelItem(0)->text(1).startsWith(QStringLiteral("最終変更 ")));
         QCOMPARE(pages->currentItem(), pages->topLevelItem(0));
@@ -307,6 +313,93 @@ void tst_recovery_window::unreadableJournalIsReported()
         QStringLiteral("読めない復元用の記録がありました。")));
     QVERIFY(seams.messages.front().text.contains(journal + QStringLiteral(".damaged")));
     QVERIFY(QFile::exists(journal + QStringLiteral(".damaged")));
+}
+
+namespace
+{
+// Lines "<p>line 1</p>" to "<p>line n</p>", as the document holds them.
+QString numberedLines(int n)
+{
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QStringLiteral("<p>line %1</p>").arg(i);
+    return lines.join(QChar::ParagraphSeparator);
+}
+
+QString randomText(QRandomGenerator& random, int length, const QString& letters)
+{
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += letters.at(random.bounded(int(letters.size())));
+    return text;
+}
+} // namespace
+
+void tst_recovery_window::charactersChangedCountsTheEdit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<qint64>("count");
+    const QString page = numberedLines(20);
+    QString typedApart = page;
+    typedApart.insert(page.size() - 10, QString(19, u'y'));
+    typedApart.insert(10, QString(19, u'x'));
+    QString typedAndRemoved = page;
+    typedAndRemoved.remove(100, 5);
+    typedAndRemoved.insert(40, QStringLiteral("abc"));
+    QRandomGenerator random(7);
+    const QString letters =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789<>/=\"ABCDEFGHIJKLMNOPQRSTUVW");
+    const QString farApart = randomText(random, 30'000, letters);
+    const QString other = QLatin1Char('#') + randomText(random, 30'000, letters) + QLatin1Char('#');
+    QTest::newRow("same") << page << page << qint64(0);
+    QTest::newRow("typed into nothing") << QString() << QStringLiteral("abc") << qint64(3);
+    QTest::newRow("all removed") << QStringLiteral("abc") << QString() << qint64(3);
+    QTest::newRow("38 typed far apart") << page << typedApart << qint64(38);
+    QTest::newRow("typed here, removed there") << page << typedAndRemoved << qint64(8);
+    QTest::newRow("a word replaced")
+        << QStringLiteral("<p>second</p>") << QStringLiteral("<p>changed</p>") << qint64(7);
+    QTest::newRow("lines swapped")
+        << QStringLiteral("abc\u2029def") << QStringLiteral("def\u2029abc") << qint64(8);
+    QTest::newRow("one more in a run") << QString(1000, u' ') << QString(1001, u' ') << qint64(1);
+    // Too different to search: everything between the common start and end.
+    QTest::newRow("nothing in common")
+        << farApart << other << qint64(farApart.size() + other.size());
+}
+
+void tst_recovery_window::charactersChangedCountsTheEdit()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(qint64, count);
+    QCOMPARE(charactersChanged(before, after), count);
+    QCOMPARE(charactersChanged(after, before), count);
+}
+
+void tst_recovery_window::charactersChangedIsTheShortestEdit()
+{
+    // Against the longest common subsequence, on small texts of few letters
+    // (many equal runs, the hard case for the search).
+    QRandomGenerator random(11);
+    const QString letters = QStringLiteral("ab\u2029");
+    for (int round = 0; round < 500; ++round) {
+        const QString a = randomText(random, random.bounded(14), letters);
+        const QString b = randomText(random, random.bounded(14), letters);
+        std::vector<std::vector<int>> common(std::size_t(a.size() + 1),
+                                             std::vector<int>(std::size_t(b.size() + 1), 0));
+        for (qsizetype i = a.size() - 1; i >= 0; --i) {
+            for (qsizetype j = b.size() - 1; j >= 0; --j) {
+                common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
+                                            : qMax(common[i + 1][j], common[i][j + 1]);
+            }
+        }
+        const qint64 expected = a.size() + b.size() - 2 * common[0][0];
+        QVERIFY2(charactersChanged(a, b) == expected,
+                 qPrintable(QStringLiteral("%1 / %2: %3, not %4")
+                                .arg(a, b)
+                                .arg(charactersChanged(a, b))
+                                .arg(expected)));
+    }
 }
 
 QTEST_MAIN(tst_recovery_window)

@@ -155,12 +155,9 @@ bool PageRecovery::askAbout(recovery::Orphans& orphans)
                         toolkit::Exclamation);
     if (orphans.isEmpty())
         return false;
-    std::vector<recovery::PageSummary> summaries;
-    for (const recovery::Orphan& page : orphans.pages())
-        summaries.push_back(page.summary);
     recovery::RecoveryAnswer answer;
     auto* form = new recovery::frmRecover(
-        summaries, &answer,
+        orphans.pages(), &answer,
         [this, &orphans](int index) { showDiff(orphans.pages()[std::size_t(index)]); },
         [&orphans](int index) { orphans.remove(std::size_t(index)); }, m_document.window());
     toolkit::showModal(form);

@@ -1,5 +1,7 @@
 #include "recovery/recover_question.h"
 
+#include "recovery/line_diff.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,12 +26,19 @@ QPushButton* button(QWidget* parent, QBoxLayout* row, const char* name, const QS
 }
 } // namespace
 
-frmRecover::frmRecover(const std::vector<PageSummary>& pages, RecoveryAnswer* answer,
+frmRecover::frmRecover(const std::vector<Orphan>& orphans, RecoveryAnswer* answer,
                        PageAction showDiff, PageAction discard, QWidget* parent)
     : QDialog(parent), m_answer(answer), m_showDiff(std::move(showDiff)),
       m_discard(std::move(discard))
 {
     setObjectName(QStringLiteral("frmRecover"));
+    std::vector<PageSummary> pages;
+    for (const Orphan& orphan : orphans) {
+        PageSummary page = orphan.summary;
+        page.charactersDiffer =
+            charactersChanged(orphan.journal.base.value_or(QString()), orphan.replayed.text);
+        pages.push_back(page);
+    }
     setWindowTitle(QStringLiteral("ページの復元"));
     auto* layout = new QVBoxLayout(this);
     auto* question = new QLabel(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recovery/orphans.h"
 #include "recovery/recovery_messages.h"
 
 #include <QDialog>
@@ -27,7 +28,9 @@ class frmRecover final : public QDialog
     Q_OBJECT
 public:
     using PageAction = std::function<void(int index)>;
-    frmRecover(const std::vector<PageSummary>& pages, RecoveryAnswer* answer, PageAction showDiff,
+    // Each page is described by its summary, with the characters that differ
+    // counted here as a shortest edit from the text the journal began with.
+    frmRecover(const std::vector<Orphan>& pages, RecoveryAnswer* answer, PageAction showDiff,
                PageAction discard, QWidget* parent = nullptr);
 
 private:
