@@ -493,6 +493,29 @@ private slots:
         QCOMPARE(f.text().document()->isUndoAvailable(), replaced != page);
     }
 
+    // A pattern the engine takes long over even on a short page, each start
+    // within its backtracking limit: F3 hands it off the window's thread
+    // rather than holding the window, and the answer follows.
+    void slowPatternLeavesTheWindowFree()
+    {
+        WindowFixture f;
+        Seams seams;
+        setPage(f, (QString(18, u'a') + QStringLiteral(" ")).repeated(200));
+        f.trigger("mnuFind");
+        Bar b(f);
+        b.check("chkRegex")->setChecked(true);
+        typeSearch(f, QStringLiteral("(a+)+[^a ]"));
+        QCOMPARE(b.count->text(), QStringLiteral("0 / 0 件"));
+        f.text().setSelStart(0);
+        QTest::keyClick(b.find, Qt::Key_Return);
+        QVERIFY(f.window().findController()->isFinding());
+        QCOMPARE(b.hint->text(), QStringLiteral("検索しています…"));
+        settle(f);
+        QVERIFY(!f.window().findController()->isFinding());
+        QCOMPARE(b.hint->text(), QStringLiteral("見つかりません"));
+        QCOMPARE(f.text().SelLength(), 0);
+    }
+
     // Beyond the stretch near the caret, F3 goes on off the window's thread;
     // an edit or a caret move meanwhile drops it.
     void findFarAwayGoesOnOffTheThread()

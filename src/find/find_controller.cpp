@@ -2,6 +2,7 @@
 
 #include "editor/continuations.h"
 #include "editor/free_space.h"
+#include "find/bounded_search.h"
 #include "find/find_bar.h"
 #include "find/match_marks.h"
 #include "find/page_copier.h"
@@ -197,19 +198,28 @@ std::optional<TextRange> FindController::nearbyMatch(const Matcher& matcher, qsi
     const int from = int(qMax<qsizetype>(range.start, forward ? context : start - kNearbyChars));
     const int end = int(
         qMin<qsizetype>(range.end, qsizetype(start) + (forward ? kNearbyChars : kNearbyContext)));
-    const FoldedText window(searchableRange(*doc, from, end), matcher.options().fold);
-    const qsizetype foldedAt = window.toFolded(start - from);
-    const qsizetype size = window.folded().size();
-    const QRegularExpressionMatch m = forward ? matcher.next(window, foldedAt, size)
-                                              : matcher.previous(window, 0, foldedAt, size);
-    if (!m.hasMatch())
+    auto window = std::make_shared<const FoldedText>(searchableRange(*doc, from, end),
+                                                     matcher.options().fold);
+    const qsizetype foldedAt = window->toFolded(start - from);
+    // Not found in time counts as not found here: the whole search follows.
+    const auto found = searchWithin<std::optional<TextRange>>(
+        [window, matcher, foldedAt, forward]() -> std::optional<TextRange> {
+            const qsizetype size = window->folded().size();
+            const QRegularExpressionMatch m = forward
+                                                  ? matcher.next(*window, foldedAt, size)
+                                                  : matcher.previous(*window, 0, foldedAt, size);
+            if (!m.hasMatch())
+                return std::nullopt;
+            return TextRange{window->toOriginal(m.capturedStart()),
+                             window->toOriginal(m.capturedEnd())};
+        });
+    if (!found || !*found)
         return std::nullopt;
-    return TextRange{from + window.toOriginal(m.capturedStart()),
-                     from + window.toOriginal(m.capturedEnd())};
+    return TextRange{from + (*found)->start, from + (*found)->end};
 }
 
-std::optional<FoundMatch> FindController::findInShortScope(const Matcher& matcher, qsizetype at,
-                                                           bool forward) const
+bool FindController::findInShortScope(const Matcher& matcher, qsizetype at, bool forward,
+                                      std::optional<FoundMatch>* found) const
 {
     const QTextDocument* doc = m_page->document();
     const TextRange range = scope();
@@ -217,14 +227,21 @@ std::optional<FoundMatch> FindController::findInShortScope(const Matcher& matche
     const int from = int(
         qMax<qsizetype>(doc->findBlock(int(range.start)).position(), range.start - kNearbyContext));
     const int end = int(qMin<qsizetype>(doc->characterCount() - 1, range.end + kNearbyContext));
-    const FoldedText window(searchableRange(*doc, from, end), matcher.options().fold);
+    auto window = std::make_shared<const FoldedText>(searchableRange(*doc, from, end),
+                                                     matcher.options().fold);
     const TextRange inWindow{range.start - from, range.end - from};
-    std::optional<FoundMatch> found = forward
-                                          ? mh::findNext(window, matcher, at - from, inWindow)
-                                          : mh::findPrevious(window, matcher, at - from, inWindow);
-    if (found && !found->gaveUp)
-        found->range = {found->range.start + from, found->range.end + from};
-    return found;
+    const qsizetype inAt = at - from;
+    const auto answer =
+        searchWithin<std::optional<FoundMatch>>([window, matcher, inAt, forward, inWindow] {
+            return forward ? mh::findNext(*window, matcher, inAt, inWindow)
+                           : mh::findPrevious(*window, matcher, inAt, inWindow);
+        });
+    if (!answer)
+        return false;
+    *found = *answer;
+    if (*found && !(*found)->gaveUp)
+        (*found)->range = {(*found)->range.start + from, (*found)->range.end + from};
+    return true;
 }
 
 void FindController::optionsChanged()
@@ -414,11 +431,13 @@ void FindController::find(bool forward)
     // The window's thread reads a short stretch only: the whole scope when it
     // is short, else the part near the caret.
     const TextRange range = scope();
+    std::optional<FoundMatch> found;
     if (range.end - range.start <= kNearbyChars) {
-        showFound(findInShortScope(matcher, at, forward), forward);
-        return;
-    }
-    if (const auto nearby = nearbyMatch(matcher, at, forward)) {
+        if (findInShortScope(matcher, at, forward, &found)) {
+            showFound(found, forward);
+            return;
+        }
+    } else if (const auto nearby = nearbyMatch(matcher, at, forward)) {
         showFound(FoundMatch{*nearby, false, false}, forward);
         return;
     }
@@ -498,10 +517,18 @@ void FindController::replaceOne()
         const QTextDocument* doc = m_page->document();
         const int from = qMax(0, cursor.selectionStart() - kNearbyContext);
         const int end = qMin(doc->characterCount() - 1, cursor.selectionEnd() + kNearbyContext);
-        const FoldedText window(searchableRange(*doc, from, end), matcher.options().fold);
-        const std::optional<QString> text =
-            replacementAt(window, matcher, replacement,
-                          {cursor.selectionStart() - from, cursor.selectionEnd() - from});
+        auto window = std::make_shared<const FoldedText>(searchableRange(*doc, from, end),
+                                                         matcher.options().fold);
+        const TextRange selected{cursor.selectionStart() - from, cursor.selectionEnd() - from};
+        const auto answer =
+            searchWithin<std::optional<QString>>([window, matcher, replacement, selected] {
+                return replacementAt(*window, matcher, replacement, selected);
+            });
+        if (!answer) {
+            m_bar->showHint(kGaveUp);
+            return;
+        }
+        const std::optional<QString>& text = *answer;
         if (text) {
             cursor.beginEditBlock();
             insertPageText(cursor, withoutMarks(*text));

@@ -99,13 +99,14 @@ private:
     void pageChanged();
     void startSearch(bool withFirst);
     void pageCopied(std::shared_ptr<const FoldedText> page);
-    // The match a short way after (or before) a position, found at once on
-    // the window's thread in that stretch alone, so it shows before the copy
-    // of a large page is ready.
+    // The match a short way after (or before) a position, found at once in
+    // that stretch alone, so it shows before the copy of a large page is
+    // ready; none when that takes too long for the window's thread.
     std::optional<TextRange> nearbyMatch(const Matcher& matcher, qsizetype at, bool forward) const;
-    // The whole of a short scope searched at once, wrap included.
-    std::optional<FoundMatch> findInShortScope(const Matcher& matcher, qsizetype at,
-                                               bool forward) const;
+    // The whole of a short scope searched at once, wrap included; false
+    // when that takes too long for the window's thread.
+    bool findInShortScope(const Matcher& matcher, qsizetype at, bool forward,
+                          std::optional<FoundMatch>* found) const;
     void takeReport(int index);
     void find(bool forward);
     void startFind();

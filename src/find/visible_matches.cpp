@@ -1,6 +1,7 @@
 #include "find/visible_matches.h"
 
 #include "editor/free_space.h"
+#include "find/bounded_search.h"
 #include "find/page_snapshot.h"
 #include "find/text_folding.h"
 
@@ -83,16 +84,24 @@ void VisibleMatches::refresh()
     end = int(qMin<qsizetype>(end, qMin<qsizetype>(m_scope.end, doc->characterCount() - 1)));
     QList<QTextEdit::ExtraSelection> selections;
     if (start < end) {
-        const FoldedText window(searchableRange(*doc, start, end), m_matcher.options().fold);
-        const qsizetype limit = window.folded().size();
+        auto window = std::make_shared<const FoldedText>(searchableRange(*doc, start, end),
+                                                         m_matcher.options().fold);
+        // What takes too long for the window's thread is not highlighted.
+        const auto found = searchWithin<std::vector<TextRange>>([window, matcher = m_matcher] {
+            std::vector<TextRange> ranges;
+            const qsizetype limit = window->folded().size();
+            for (QRegularExpressionMatch m = matcher.next(*window, 0, limit); m.hasMatch();
+                 m = matcher.next(*window, m.capturedEnd(), limit))
+                ranges.push_back(
+                    {window->toOriginal(m.capturedStart()), window->toOriginal(m.capturedEnd())});
+            return ranges;
+        });
         QTextCharFormat format;
         format.setBackground(QColor(255, 230, 128));
-        for (QRegularExpressionMatch m = m_matcher.next(window, 0, limit); m.hasMatch();
-             m = m_matcher.next(window, m.capturedEnd(), limit)) {
+        for (const TextRange& range : found.value_or(std::vector<TextRange>())) {
             QTextCursor cursor(doc);
-            cursor.setPosition(start + int(window.toOriginal(m.capturedStart())));
-            cursor.setPosition(start + int(window.toOriginal(m.capturedEnd())),
-                               QTextCursor::KeepAnchor);
+            cursor.setPosition(start + int(range.start));
+            cursor.setPosition(start + int(range.end), QTextCursor::KeepAnchor);
             selections.append({cursor, format});
         }
     }
