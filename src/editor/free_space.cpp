@@ -523,6 +523,10 @@ void FreeSpace::commitComposition()
     QInputMethodEvent commit;
     commit.setCommitString(m_preedit);
     QCoreApplication::sendEvent(this, &commit);
+    // The input method forgets the composition it still holds, so the next
+    // key starts a new one.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->reset();
 }
 
 void FreeSpace::mousePressEvent(QMouseEvent* e)
