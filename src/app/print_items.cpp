@@ -22,7 +22,7 @@ PrintedPage printedPageOf(const Document& document)
 {
     PrintedPage page;
     // The page's own lines: a long line held as several blocks prints as one.
-    page.text = pageRawText(*document.freeSpace()->document());
+    page.text = document.page().text();
     page.text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     page.font = document.freeSpace()->font();
     page.title =

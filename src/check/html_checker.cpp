@@ -90,12 +90,7 @@ void HtmlChecker::check()
     m_clock.start();
     m_progress.start();
     // The page as it stands, read on the worker from a snapshot of its store.
-    QTextDocument* text = m_document.freeSpace()->document();
-    if (const PageText* page = PageText::of(text)) {
-        run([snapshot = page->snapshot()] { return snapshot.text(); });
-    } else {
-        run([raw = pageRawText(*text)] { return raw; });
-    }
+    run([snapshot = m_document.page()] { return snapshot.text(); });
 }
 
 void HtmlChecker::run(std::function<QString()> readPage)

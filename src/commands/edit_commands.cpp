@@ -80,7 +80,7 @@ void bindDocumentInfo(CommandBindings& bindings, Document& document)
         // None of the three searches can match across a line break, so the
         // document's raw text (one separator a line) answers as Text() would,
         // without building the CR LF copy of a large page.
-        const DocumentInfo info = inspectDocument(pageRawText(*freeSpace.document()));
+        const DocumentInfo info = inspectDocument(document.page().text());
         freeSpace.setFocus();
         htmlinfo* shown =
             toolkit::showModeless(*window, [&document] { return new htmlinfo(document.window()); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/page_format.h"
+#include "editor/text_store.h"
 
 #include <QObject>
 #include <QString>
@@ -28,6 +29,12 @@ public:
 
     QWidget* window() const { return m_window; }
     FreeSpace* freeSpace() const { return m_freeSpace; }
+
+    // The page's text as it stands: an immutable snapshot any thread may
+    // read while the user goes on typing. Lines are separated by U+2029,
+    // held characters are as held, positions are the page's own. Every
+    // reader of the whole page takes it here.
+    store::Snapshot page() const;
 
     QString Kas() const { return m_kas; }
     void setKas(const QString& marker);

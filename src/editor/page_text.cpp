@@ -58,4 +58,11 @@ void PageText::contentsChanged(int position, int removed, int added)
     emit changed(at, gone, inserted.size());
 }
 
+store::Snapshot pageSnapshot(const QTextDocument& document)
+{
+    if (const PageText* page = PageText::of(&document))
+        return page->snapshot();
+    return store::TextStore(store::sourceFromText(pageRawText(document))).snapshot();
+}
+
 } // namespace mh

@@ -44,4 +44,8 @@ private:
     quint64 m_revision = 0;
 };
 
+// The page of a document: its store's snapshot, or for a document that
+// keeps none, a store made now from its text.
+store::Snapshot pageSnapshot(const QTextDocument& document);
+
 } // namespace mh

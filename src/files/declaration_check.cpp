@@ -52,13 +52,10 @@ std::optional<std::pair<qsizetype, qsizetype>> labelSpan(const QString& head)
 // Whether the page is plain ASCII text, which reads alike in every
 // encoding a page may declare (escapes and shifts excepted: they start the
 // seven-bit encodings' other character sets).
-bool isPlainAscii(const QTextDocument& text)
+bool isPlainAscii(const Document& document)
 {
-    const PageText* page = PageText::of(&text);
-    if (!page)
-        return false;
     bool plain = true;
-    page->snapshot().forEachPiece([&plain](const store::Snapshot::Piece& piece) {
+    document.page().forEachPiece([&plain](const store::Snapshot::Piece& piece) {
         for (const QChar c : piece.text) {
             const char16_t unit = c.unicode();
             if ((unit >= 0x80 && unit != QChar::ParagraphSeparator) || unit == 0x1b ||
@@ -107,7 +104,7 @@ bool declarationAgreesOrIsMended(Document& document)
         return true;
     // A page of ASCII alone that declares an encoding we do not read is the
     // same bytes in that encoding and in ours: nothing to ask.
-    if (!declared.encoding && declared.name != "replacement" && isPlainAscii(*text))
+    if (!declared.encoding && declared.name != "replacement" && isPlainAscii(document))
         return true;
 
     const QString written = encodingName(encoding);

@@ -183,12 +183,14 @@ void replacePage(Document& document, const QString& path, ReadPage& page)
 {
     releaseBytes(page);
     FreeSpace* freeSpace = document.freeSpace();
+    // The selection is set outside any edit block: the editing area taking a
+    // new cursor inside one keeps the document from reporting the change to
+    // its listeners (the store, the journal). Putting the text in is one
+    // edit block of its own, so one undo step.
     QTextCursor whole(freeSpace->document());
-    whole.beginEditBlock();
     whole.select(QTextCursor::Document);
     freeSpace->setTextCursor(whole);
     freeSpace->setSelText(page.decoded.text);
-    whole.endEditBlock();
     freeSpace->moveCursor(QTextCursor::Start);
     adopt(document, path, page);
     const QString status = openedStatus(page);

@@ -46,13 +46,11 @@ PageBytes encodePage(Document& document)
     std::optional<WorkingAside> aside;
     if (text->characterCount() > kEncodeAside)
         aside.emplace(document, QStringLiteral("保存しています…"));
-    // A large page is read from a snapshot of its store on the worker.
-    const PageText* store = aside ? PageText::of(text) : nullptr;
-    const store::Snapshot snapshot = store ? store->snapshot() : store::Snapshot();
-    const QString small = store ? QString() : pageRawText(*text);
+    // A large page is read from its snapshot on the worker.
+    const store::Snapshot snapshot = document.page();
     PageBytes page;
-    const auto work = [&page, &small, &snapshot, store, &format] {
-        const QString raw = store ? snapshot.text() : small;
+    const auto work = [&page, &snapshot, &format] {
+        const QString raw = snapshot.text();
         page.encoded = encodeParagraphs(raw, format);
         if (!page.encoded.error)
             page.print = FileFingerprint::of(page.encoded.bytes);

@@ -201,7 +201,7 @@ bool InsertCommands::pageHasBackgroundSound() const
     // One pass over one copy of the page as the document stores it: the tag
     // holds no line break, so the CR LF form is not needed, and no upper-cased
     // copy is made.
-    return fragments::hasBackgroundSound(pageRawText(*freeSpace()->document()));
+    return fragments::hasBackgroundSound(m_document.page().text());
 }
 
 void InsertCommands::insertBackgroundSound()

@@ -22,15 +22,10 @@ namespace
 // than this, so a small page is not rewritten every few keys.
 constexpr qint64 kCompactionFloor = 256 * 1024;
 
-// The page's text as the worker will read it: a snapshot of the store the
-// editing area keeps, or, for a document without one, a copy made now.
+// The page's text as the worker will read it, from its snapshot.
 std::function<QString()> pageReader(QTextDocument& document)
 {
-    if (const PageText* page = PageText::of(&document)) {
-        const store::Snapshot snapshot = page->snapshot();
-        return [snapshot] { return snapshot.text(); };
-    }
-    return [text = pageRawText(document)] { return text; };
+    return [snapshot = pageSnapshot(document)] { return snapshot.text(); };
 }
 
 // Snapshots are read and encoded on the worker.
