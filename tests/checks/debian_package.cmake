@@ -20,7 +20,7 @@ execute_process(COMMAND ${DPKG_DEB} -f ${debs} Depends OUTPUT_VARIABLE depends
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb could not read the package's fields")
 endif()
-foreach(needed libqt6widgets6 libqt6svg6 libuchardet0 qt6-qpa-plugins ${EXTRA_DEPENDS})
+foreach(needed libqt6widgets6 libqt6svg6 libuchardet0 qt6-qpa-plugins qt6-translations-l10n ${EXTRA_DEPENDS})
   if(NOT depends MATCHES "(^|[ ,])${needed}([ ,(]|$)")
     message(FATAL_ERROR "the package does not depend on ${needed}: ${depends}")
   endif()

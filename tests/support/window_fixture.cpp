@@ -1,6 +1,8 @@
 #include "support/window_fixture.h"
 
 #include "app/qt_translations.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "support/seams.h"
 
 #include <QAction>
@@ -29,7 +31,9 @@ WindowFixture::WindowFixture() : m_window(makeWindow())
 
 WindowFixture::~WindowFixture()
 {
-    // Leave without the unsaved-changes question.
+    // Leave without the unsaved-changes question: a composition left open
+    // would be committed on closing and mark the page changed again.
+    m_window->document().freeSpace()->commitComposition();
     m_window->document().setKas(QString());
     m_window->close();
 }
