@@ -79,20 +79,28 @@ double hostileFindStallMs(mh::main& window)
     auto* replace = bar->findChild<QLineEdit*>(QStringLiteral("txtReplace"));
     auto* replaceAll = bar->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll"));
     QTextDocument* doc = fs->document();
+    // Mid-page, a line the backtracking patterns give up on and a stretch
+    // where one takes long at every start without giving up. The searches
+    // start there, so the short stretches read at once hold them.
+    int hostileAt = 0;
     {
         QTextCursor middle(doc);
         middle.setPosition(doc->characterCount() / 2);
         middle.movePosition(QTextCursor::StartOfBlock);
-        middle.insertText(QString(64, u'a') + QStringLiteral("b\n"));
+        hostileAt = middle.position();
+        middle.insertText(QString(64, u'a') + QStringLiteral("b\n") +
+                          (QString(18, u'a') + QStringLiteral(" ")).repeated(200) +
+                          QStringLiteral("\n"));
     }
-    const int undoSteps = doc->availableUndoSteps();
     mh::FindOptions options;
     options.regularExpression = true;
     bar->setOptions(options);
-    putCaret(fs, 0);
+    putCaret(fs, hostileAt);
     window.runCommand(mh::Command::Replace, mh::Trigger::MenuItem);
     replace->setText(QStringLiteral("#"));
     settle();
+    // Taken once the lines put in have settled into blocks.
+    const int undoSteps = doc->availableUndoSteps();
     const auto finding = [controller] { return controller->isFinding(); };
     double longest = 0;
     const auto stall = [&longest](const std::function<void()>& work,
@@ -101,24 +109,25 @@ double hostileFindStallMs(mh::main& window)
     };
     for (const QString& pattern :
          {QStringLiteral("q*"), QStringLiteral("(?=<)"), QStringLiteral("(a+)+c|b"),
-          QStringLiteral("(x+x+)+y|\\bzz\\b")}) {
+          QStringLiteral("(a+)+[\\x01\\x02]"), QStringLiteral("(x+x+)+y|\\bzz\\b")}) {
         // Typed, then counted.
+        putCaret(fs, hostileAt);
         stall([&] { setSearch(field, pattern); },
               [controller] { return controller->countKnown(); });
-        // F3 from the top with the copy at hand, then after an edit without it.
+        // F3 from the lines put in, with the copy at hand, then without it
+        // (the bar closed and opened again drops it).
         stall(
             [&] {
-                putCaret(fs, 0);
+                putCaret(fs, hostileAt);
                 controller->findNext();
             },
             [&] { return !finding(); });
-        putCaret(fs, doc->characterCount() / 3);
-        sendKey(fs, Qt::Key_A, QStringLiteral("a"));
-        doc->undo();
-        settle();
+        sendKey(field, Qt::Key_Escape, QString());
+        putCaret(fs, hostileAt); // no selection to take as the search text
+        window.runCommand(mh::Command::Replace, mh::Trigger::MenuItem);
         stall(
             [&] {
-                putCaret(fs, 0);
+                putCaret(fs, hostileAt);
                 controller->findNext();
             },
             [&] { return !finding(); });
@@ -142,7 +151,7 @@ double hostileFindStallMs(mh::main& window)
         std::fprintf(stderr, "mh_bench: the hostile patterns left a change in the page\n");
     bar->setOptions({});
     sendKey(field, Qt::Key_Escape, QString());
-    doc->undo(); // the line of the backtracking pattern
+    doc->undo(); // the lines put in above
     settle();
     return longest;
 }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTextDocument>
+#include <QtConcurrent>
 
 namespace mh
 {
@@ -20,11 +21,17 @@ PageCopier::PageCopier(QTextDocument* document, QObject* parent)
     m_next.setSingleShot(true);
     m_next.setInterval(0);
     connect(&m_next, &QTimer::timeout, this, [this] { copySlice(false); });
+    connect(&m_fold, &QFutureWatcher<void>::finished, this, &PageCopier::folded);
+}
+
+PageCopier::~PageCopier()
+{
+    m_fold.waitForFinished();
 }
 
 void PageCopier::start()
 {
-    m_text.clear();
+    cancel();
     m_text.reserve(m_document->characterCount());
     m_block = m_document->firstBlock();
     m_wellFormed = true;
@@ -36,12 +43,18 @@ void PageCopier::cancel()
     m_next.stop();
     m_block = QTextBlock();
     m_text = QString();
+    m_folding = false;
+    m_foldResult.reset();
 }
 
 void PageCopier::finishNow()
 {
-    if (isRunning())
+    if (m_block.isValid())
         copySlice(true);
+    if (m_folding) {
+        m_fold.waitForFinished();
+        folded();
+    }
 }
 
 void PageCopier::copySlice(bool untilDone)
@@ -66,8 +79,27 @@ void PageCopier::copySlice(bool untilDone)
         }
     }
     m_next.stop();
-    auto page = std::make_shared<const FoldedText>(std::exchange(m_text, QString()), FoldOptions{},
-                                                   m_wellFormed);
+    auto slot = std::make_shared<std::shared_ptr<const FoldedText>>();
+    m_foldResult = slot;
+    m_folding = true;
+    m_fold.setFuture(QtConcurrent::run(
+        [slot, text = std::exchange(m_text, QString()), wellFormed = m_wellFormed]() mutable {
+            *slot = std::make_shared<const FoldedText>(std::move(text), FoldOptions{}, wellFormed);
+        }));
+    if (untilDone) {
+        m_fold.waitForFinished();
+        folded();
+    }
+}
+
+void PageCopier::folded()
+{
+    // A cancelled or restarted copy has let go of its slot.
+    if (!m_folding || !m_foldResult || !m_fold.future().isFinished())
+        return;
+    std::shared_ptr<const FoldedText> page = std::move(*m_foldResult);
+    m_foldResult.reset();
+    m_folding = false;
     emit copied(std::move(page));
 }
 

@@ -2,6 +2,7 @@
 
 #include "find/text_folding.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QTextBlock>
 #include <QTimer>
@@ -21,11 +22,12 @@ class PageCopier final : public QObject
     Q_OBJECT
 public:
     explicit PageCopier(QTextDocument* document, QObject* parent = nullptr);
+    ~PageCopier() override;
 
     // Starts over from the first line; a copy under way is dropped.
     void start();
     void cancel();
-    bool isRunning() const { return m_block.isValid(); }
+    bool isRunning() const { return m_block.isValid() || m_folding; }
     // Copies what is left at once and reports it.
     void finishNow();
 
@@ -35,12 +37,19 @@ signals:
 
 private:
     void copySlice(bool untilDone);
+    // Reports the copy once a worker has made it searchable (marks of cut
+    // lines left out: a pass over the whole page).
+    void folded();
 
     QTextDocument* m_document;
     QTextBlock m_block;
     QString m_text;
     bool m_wellFormed = true; // no lone surrogate in the lines copied so far
     QTimer m_next;
+    bool m_folding = false;
+    // The worker's result, taken by folded(); a cancelled copy drops it.
+    std::shared_ptr<std::shared_ptr<const FoldedText>> m_foldResult;
+    QFutureWatcher<void> m_fold;
 };
 
 } // namespace mh
