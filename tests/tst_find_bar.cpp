@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThreadPool>
 
 using namespace mh;
 
@@ -435,6 +436,30 @@ private slots:
         // Once the run is over, Escape closes the bar again.
         QTest::keyClick(b.find, Qt::Key_Escape);
         QVERIFY(!b.bar->isVisible());
+    }
+
+    // The new text is ready, but an Escape already waits in the queue: it
+    // is served before the page changes.
+    void escapeQueuedWithTheResultStillCancels()
+    {
+        WindowFixture f;
+        Seams seams;
+        const QString page = QStringLiteral("x y\r\n").repeated(100);
+        setPage(f, page);
+        f.trigger("mnuReplace");
+        Bar b(f);
+        typeSearch(f, QStringLiteral("x"));
+        QTest::keyClicks(b.replace, QStringLiteral("z"));
+        b.button("cmdReplaceAll")->click();
+        // The result's report is queued first, the key after it.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::postEvent(
+            &f.text(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        settle(f);
+        QCOMPARE(b.hint->text(), QStringLiteral("置換を取り消しました"));
+        QVERIFY(b.bar->isVisible());
+        QCOMPARE(f.text().Text(), page);
+        QVERIFY(!f.text().document()->isUndoAvailable());
     }
 
     // Patterns the engine cannot finish, or that match only empty strings,

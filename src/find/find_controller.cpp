@@ -634,6 +634,9 @@ void FindController::replaceAllFinished()
 {
     if (!m_replaceResult)
         return;
+    // An Escape pressed by the time the result came still cancels: the input
+    // already queued is served, with the run still on, before the page changes.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     endReplace();
     const ReplaceAll result = std::move(*m_replaceResult);
     m_replaceResult.reset();
