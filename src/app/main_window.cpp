@@ -199,7 +199,6 @@ void main::bindToolButtonKeys()
     for (const auto& [command, key] : keys) {
         const CommandRow& row = commandTable()[static_cast<std::size_t>(command)];
         auto* action = new QAction(this);
-        action->setObjectName(QStringLiteral("key_%1").arg(QLatin1String(row.toolButton)));
         action->setShortcut(QKeySequence(QString::fromLatin1(key)));
         action->setShortcutContext(Qt::WindowShortcut);
         const ButtonFocus focus = row.focus;
@@ -208,6 +207,9 @@ void main::bindToolButtonKeys()
         addAction(action);
         m_toolButtonKeys << action;
     }
+    m_toolButtonKeys[0]->setObjectName(QStringLiteral("keyBold"));
+    m_toolButtonKeys[1]->setObjectName(QStringLiteral("keyItalic"));
+    m_toolButtonKeys[2]->setObjectName(QStringLiteral("keyUnderline"));
 }
 
 void main::pressToolButton(Command command, ButtonFocus focus)

@@ -5,6 +5,7 @@ List the scenarios, one name a line: scenarios.py --list
 """
 
 import os
+import re
 import sys
 import time
 
@@ -28,12 +29,12 @@ def splash_window(s):
     return None
 
 
-def start_main(s):
+def start_main(s, title=MAIN):
     """The splash first, then the main window once the splash has gone."""
     started = time.monotonic()
     s.start()
     splash = wait_for(lambda: splash_window(s), "the splash")
-    window = s.wait_window(MAIN)
+    window = s.wait_window(title)
     elapsed = time.monotonic() - started
     if elapsed < 1.5:
         raise E2EError(f"the main window came after {elapsed:.1f} s, before the splash's time")
@@ -384,12 +385,17 @@ def closing_tag_and_partner_by_keys(s, shots):
     s.wait_file("tags.htm", page_bytes("x<P>abc</P>" + DEFAULT_PAGE))
 
 
+def titled(name):
+    """The main window's title while it edits the page of that file name."""
+    return "(^|/)" + re.escape(name) + "$"
+
+
 def start_main_with(s, *args):
-    """start_main, with arguments for the program."""
+    """start_main, with a page for the program: the window is titled with it."""
     started_with = s.start
     s.start = lambda: started_with(*args)
     try:
-        return start_main(s)
+        return start_main(s, titled(args[-1]))
     finally:
         s.start = started_with
 
@@ -439,7 +445,7 @@ def killed_and_restored(s, shots):
     # The opened page comes back as its file's page: Ctrl+S writes it there.
     start_main(s)
     s.answer(s.wait_window(RECOVER), "Return")
-    window = s.wait_window(MAIN)
+    window = s.wait_window(titled("page.htm"))
     s.focus(window)
     s.key("ctrl+s")
     s.wait_file("page.htm", ("abc" + opened).encode("cp932"))
