@@ -124,6 +124,8 @@ const char* const kMenus[] = {
     "1 mnuCheckHtml HTMLの検査(&K) F7",
     "1 mnuNextProblem 次の問題(&N) F8",
     "1 mnuPreviousProblem 前の問題(&P) Shift+F8",
+    "1 -",
+    "1 mnuCheckLinks リンクの検査(&L) Shift+F7",
     "0 mnuHelp ヘルプ(&H)",
     "1 mnuVersion バージョン情報(&V)",
 };

@@ -71,6 +71,7 @@ const std::array<CommandRow, kCommandCount> kTable = {{
     {Command::CheckHtml, "mnuCheckHtml", nullptr, First},
     {Command::NextProblem, "mnuNextProblem", nullptr, First},
     {Command::PreviousProblem, "mnuPreviousProblem", nullptr, First},
+    {Command::CheckLinks, "mnuCheckLinks", nullptr, First},
 }};
 
 bool sameName(const char* a, const char* b)

@@ -132,7 +132,8 @@ const std::vector<MenuEntry>& menuBarLayout()
                  item("mnuCloseTags", "閉じタグを補完(&C)"), separator(),
                  item("mnuCheckHtml", "HTMLの検査(&K)", "F7"),
                  item("mnuNextProblem", "次の問題(&N)", "F8"),
-                 item("mnuPreviousProblem", "前の問題(&P)", "Shift+F8")}),
+                 item("mnuPreviousProblem", "前の問題(&P)", "Shift+F8"), separator(),
+                 item("mnuCheckLinks", "リンクの検査(&L)", "Shift+F7")}),
         submenu("mnuHelp", "ヘルプ(&H)", {item("mnuVersion", "バージョン情報(&V)")}),
     };
     return layout;

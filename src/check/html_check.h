@@ -8,7 +8,8 @@ namespace mh
 
 // One problem the check found, placed in the page's own terms.
 struct Problem {
-    enum class Kind { Error, Warning };
+    // Unchecked: a link the link check lists but cannot follow.
+    enum class Kind { Error, Warning, Unchecked };
     int line = 1;   // from 1, the page's line
     int column = 1; // from 1, in characters: one outside the BMP and a tab count once
     int offset = 0; // UTF-16 units from the line's start, where the caret goes
@@ -23,6 +24,8 @@ struct CheckResult {
     bool truncated = false;
     // The page nests deeper than kMaxNesting: tidy was not run.
     bool tooDeep = false;
+    // What the panel and the status bar say, when the check words it itself.
+    QString summary;
 };
 
 // More problems than this are not kept: a broken 50 MB page would otherwise

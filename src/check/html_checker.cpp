@@ -84,23 +84,26 @@ const std::vector<Problem>& HtmlChecker::problems() const
 
 void HtmlChecker::check()
 {
+    // The page as it stands, read on the worker from a snapshot of its store.
+    checkWith(
+        [snapshot = m_document.page()] {
+            // Tidy reads lines joined by LF; the page has U+2029 between them.
+            QString lines = snapshot.text();
+            lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            return checkHtml(lines);
+        },
+        QStringLiteral("HTMLを検査しています"));
+}
+
+void HtmlChecker::checkWith(std::function<CheckResult()> work, const QString& running)
+{
     ++m_generation;
     m_running = true;
+    m_runningText = running;
     m_escape->setEnabled(true);
     m_clock.start();
     m_progress.start();
-    // The page as it stands, read on the worker from a snapshot of its store.
-    run([snapshot = m_document.page()] { return snapshot.text(); });
-}
-
-void HtmlChecker::run(std::function<QString()> readPage)
-{
-    // Tidy reads lines joined by LF; the page has U+2029 between them.
-    m_watcher.setFuture(QtConcurrent::run(checkThreads(), [readPage = std::move(readPage)] {
-        QString lines = readPage();
-        lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        return checkHtml(lines);
-    }));
+    m_watcher.setFuture(QtConcurrent::run(checkThreads(), std::move(work)));
     m_watcherGeneration = m_generation;
 }
 
@@ -111,7 +114,8 @@ void HtmlChecker::checked()
     // Taken, not copied: a large page's problems are many.
     CheckResult result = m_watcher.future().takeResult();
     m_watcher.setFuture(QFuture<CheckResult>());
-    const QString text = result.tooDeep            ? kTooDeep
+    const QString text = !result.summary.isEmpty() ? result.summary
+                         : result.tooDeep          ? kTooDeep
                          : result.problems.empty() ? kNoProblems
                                                    : foundText(result);
     m_panel->problems()->setProblems(std::move(result.problems));
@@ -128,8 +132,9 @@ void HtmlChecker::showProgress()
 {
     const qint64 elapsed = m_clock.elapsed();
     if (elapsed >= kProgressDelayMs)
-        m_document.setStatusText(
-            QStringLiteral("HTMLを検査しています… %1 秒 (Esc で取り消します)").arg(elapsed / 1000));
+        m_document.setStatusText(QStringLiteral("%1… %2 秒 (Esc で取り消します)")
+                                     .arg(m_runningText)
+                                     .arg(elapsed / 1000));
 }
 
 void HtmlChecker::cancel()
@@ -218,6 +223,18 @@ void HtmlChecker::jump(bool forward)
             [&place](const Problem& p, const std::pair<int, int>& at) { return place(p) < at; });
         wrapped = it == all.begin();
         row = wrapped ? int(all.size()) - 1 : int(it - all.begin()) - 1;
+    }
+    // Links not checked are listed, not visited.
+    for (std::size_t passed = 0; all[std::size_t(row)].kind == Problem::Kind::Unchecked; ++passed) {
+        if (passed == all.size()) {
+            m_document.setStatusText(kNothingToVisit);
+            return;
+        }
+        row += forward ? 1 : -1;
+        if (row < 0 || std::size_t(row) >= all.size()) {
+            row = forward ? 0 : int(all.size()) - 1;
+            wrapped = true;
+        }
     }
     goToProblem(row);
     if (wrapped)

@@ -29,8 +29,12 @@ public:
 
     // F7.
     void check();
+    // Another check that fills the same panel: work runs on a worker and
+    // gives the problems in page order; running names it on the status bar
+    // while it runs ("リンクを検査しています").
+    void checkWith(std::function<CheckResult()> work, const QString& running);
     // F8 and Shift+F8: the first problem after (before) the caret, wrapping
-    // around the page.
+    // around the page. Links listed as not checked are passed over.
     void next();
     void previous();
     // Moves the caret to the problem's place and gives the editing area the focus.
@@ -48,7 +52,6 @@ signals:
     void finished();
 
 private:
-    void run(std::function<QString()> readPage);
     void checked();
     void showProgress();
     void stop(const QString& status);
@@ -63,6 +66,7 @@ private:
     bool m_running = false;
     // The problem the caret was last taken to.
     int m_currentRow = -1;
+    QString m_runningText;
     QElapsedTimer m_clock;
     QTimer m_progress;
     QShortcut* m_escape;

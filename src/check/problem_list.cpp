@@ -70,8 +70,15 @@ QVariant ProblemList::data(const QModelIndex& index, int role) const
     case ColumnColumn:
         return problem.column;
     case KindColumn:
-        return problem.kind == Problem::Kind::Error ? QStringLiteral("エラー")
-                                                    : QStringLiteral("警告");
+        switch (problem.kind) {
+        case Problem::Kind::Error:
+            return QStringLiteral("エラー");
+        case Problem::Kind::Warning:
+            return QStringLiteral("警告");
+        case Problem::Kind::Unchecked:
+            return QStringLiteral("未検査");
+        }
+        return {};
     default:
         return problem.message;
     }

@@ -71,6 +71,7 @@ enum class Command {
     CheckHtml,
     NextProblem,
     PreviousProblem,
+    CheckLinks,
     Count
 };
 

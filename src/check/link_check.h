@@ -1,0 +1,21 @@
+#pragma once
+
+#include "check/html_check.h"
+
+#include <QStringView>
+
+namespace mh
+{
+
+class LinkFiles;
+
+// Checks every link of the page (lines separated as readPageLinks reads
+// them) that stays on this machine: the file or folder it names exists with
+// that very name (one found only in another letter case is a warning: it
+// works on some servers and not on others), a folder holds a page to open,
+// and a fragment names an ID or a NAME of its page. Links to other machines,
+// other schemes, and relative links of a page of no file (an empty
+// pagePath) are listed as not checked. Runs on any thread.
+CheckResult checkLinks(QStringView page, const QString& pagePath, LinkFiles& files);
+
+} // namespace mh
