@@ -77,6 +77,8 @@ const char* const kMenus[] = {
     "1 -",
     "1 mnuEditUndo 元に戻す(&U) Ctrl+Z",
     "1 mnuEditRedo やり直し(&D) Ctrl+Y",
+    "1 -",
+    "1 mnuFindInFolder フォルダー内を検索(&I)... Ctrl+Shift+F",
     "0 mnuHyoji 表示(&V)",
     "1 mnuBrowser ブラウザで観覧(&B)",
     "1 -",

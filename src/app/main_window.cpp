@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/default_page.h"
+#include "app/folder_items.h"
 #include "app/html_check_binding.h"
 #include "app/image_caption.h"
 #include "app/menu_layout.h"
@@ -25,6 +26,7 @@
 #include "find/find_bar.h"
 #include "find/find_commands.h"
 #include "find/find_controller.h"
+#include "find/folder_panel.h"
 #include "insert/insert_commands.h"
 #include "toolkit/forms.h"
 #include "toolkit/message_box.h"
@@ -111,6 +113,9 @@ main::main(QWidget* parent) : QMainWindow(parent)
     bindFindCommands(m_bindings, *m_findController, *m_freeSpace);
     m_htmlChecker = bindHtmlCheck(m_surface, *m_document, m_bindings);
     connect(m_htmlChecker->panel(), &CheckPanel::shownChanged, this, &main::applyLayout);
+    m_folderPanel =
+        bindFolderItems(m_surface, *m_document, menuItem(QStringLiteral("mnuFindInFolder")));
+    connect(m_folderPanel, &FolderPanel::shownChanged, this, &main::applyLayout);
     m_recovery = new PageRecovery(*m_document);
 
     resize(twips(7455), twips(4875));
@@ -128,6 +133,7 @@ main::~main()
     // become a plain widget: the layout they would ask for is no more.
     disconnect(m_findBar, nullptr, this, nullptr);
     disconnect(m_htmlChecker->panel(), nullptr, this, nullptr);
+    disconnect(m_folderPanel, nullptr, this, nullptr);
 }
 
 QString main::Tag() const
@@ -382,8 +388,14 @@ void main::applyLayout()
         m_htmlChecker->panel()->setGeometry(0, statusTop - findHeight - checkHeight, width,
                                             checkHeight);
     }
+    int folderHeight = 0;
+    if (m_folderPanel && !m_folderPanel->isHidden()) {
+        folderHeight = m_folderPanel->sizeHint().height();
+        m_folderPanel->setGeometry(0, statusTop - findHeight - checkHeight - folderHeight, width,
+                                   folderHeight);
+    }
     const int height = m_surface->height() - m_statusBar->height() - m_toolBar->height() -
-                       findHeight - checkHeight;
+                       findHeight - checkHeight - folderHeight;
     m_freeSpace->setGeometry(0, twips(kFreeSpaceTopTwips), width, qMax(0, height));
 }
 

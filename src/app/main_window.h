@@ -23,6 +23,7 @@ namespace mh
 class Document;
 class FindBar;
 class FindController;
+class FolderPanel;
 class FreeSpace;
 class HtmlChecker;
 class PageRecovery;
@@ -46,6 +47,7 @@ public:
     FindController* findController() const { return m_findController; }
     HtmlChecker* htmlChecker() const { return m_htmlChecker; }
     PageRecovery& recovery() const { return *m_recovery; }
+    FolderPanel* folderPanel() const { return m_folderPanel; }
 
     // The current path of the page ("" for none).
     QString Tag() const;
@@ -68,8 +70,8 @@ public:
 
     // The layout rule: the rule's end follows the outer width, the editing
     // area fills the space between the bars (never a negative height); the
-    // find bar, when open, sits above the status bar, and the check's panel,
-    // when open, above that.
+    // find bar, when open, sits above the status bar, the check's panel,
+    // when open, above that, and the folder panel above them.
     void applyLayout();
 
 protected:
@@ -115,6 +117,7 @@ private:
     FindController* m_findController = nullptr;
     HtmlChecker* m_htmlChecker = nullptr;
     Document* m_document = nullptr;
+    FolderPanel* m_folderPanel = nullptr;
     PageRecovery* m_recovery = nullptr;
     CommandBindings m_bindings;
     CommandActions m_actions{};

@@ -610,6 +610,28 @@ EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format)
     return encode(text, format, true);
 }
 
+EncodedDocument encodeRun(QStringView text, const PageFormat& format)
+{
+    if (format.encoding == TextEncoding::Iso2022Jp) {
+        EncodedDocument refused;
+        refused.error = converterMissing(format.encoding);
+        return refused;
+    }
+    PageFormat inside = format;
+    inside.byteOrderMark = false;
+    inside.finalLineBreak = false;
+    // Breaks are written as they stand: no CR LF is turned into another form.
+    inside.lineEnding = LineEnding::CrLf;
+    // A closing character keeps a run that ends in a break from getting the
+    // page's closing break; its bytes are cut off again.
+    QString closed = text.toString();
+    closed += u'x';
+    EncodedDocument result = encode(closed, inside, false);
+    if (!result.error)
+        result.bytes.chop(isUtf16(format.encoding) ? 2 : 1);
+    return result;
+}
+
 namespace
 {
 

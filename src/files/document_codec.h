@@ -65,6 +65,14 @@ EncodedDocument encodeDocument(const QString& text, const PageFormat& format = P
 // error's position counts it as the two units of a CR LF.
 EncodedDocument encodeParagraphs(QStringView text, const PageFormat& format = PageFormat());
 
+// A run of text inside a file of the given format, as the bytes that stand
+// for it there: no byte-order mark and no closing line break, and each line
+// break of the run written as it stands (the caller writes the file's own).
+// A character the encoding lacks is an error, as for a whole page. Only the
+// stateless encodings can be written a run at a time: ISO-2022-JP gives an
+// error whose position is -1.
+EncodedDocument encodeRun(QStringView text, const PageFormat& format);
+
 // The file's bytes as page text, with the format they were found in. The
 // encoding is detected (see detectEncoding); the page is the lines of the
 // file joined with CR LF, so the break that ends the last line is not part of
