@@ -279,10 +279,11 @@ private slots:
             << "no/dir/a.html" << QStringList{"1:10 エラー リンク先の「no」がありません"};
         QTest::newRow("file in another case")
             << "other.html"
-            << QStringList{"1:10 警告 大文字と小文字だけが違う名前です (あるのは「Other.html」)"};
+            << QStringList{"1:10 警告 大文字と小文字だけが違う名前です（あるのは「Other.html」）"};
         QTest::newRow("folder in another case")
             << "photos/A.JPG"
-            << QStringList{"1:10 警告 大文字と小文字だけが違う名前です (あるのは「Photos/a.jpg」)"};
+            << QStringList{
+                   "1:10 警告 大文字と小文字だけが違う名前です（あるのは「Photos/a.jpg」）"};
         QTest::newRow("Japanese names, %xx and a space")
             << "%E6%97%A5%E6%9C%AC%E8%AA%9E/ファイル%201.html?x=1" << none;
         QTest::newRow("folder with index.html") << "sub/" << none;
@@ -293,7 +294,7 @@ private slots:
         QTest::newRow("folder page in another case")
             << "Upper/"
             << QStringList{
-                   "1:10 警告 大文字と小文字だけが違う名前です (あるのは「Upper/Index.htm」)"};
+                   "1:10 警告 大文字と小文字だけが違う名前です（あるのは「Upper/Index.htm」）"};
         QTest::newRow("up and back") << "sub/../Other.html#Sec" << none;
         QTest::newRow("id in another page") << "Other.html#Sec" << none;
         QTest::newRow("NAME of A in another page") << "Other.html#old" << none;
@@ -303,7 +304,7 @@ private slots:
         QTest::newRow("fragment in another case")
             << "Other.html#sec"
             << QStringList{
-                   "1:10 警告 「#sec」は大文字と小文字が違います (ページにあるのは「#Sec」)"};
+                   "1:10 警告 「#sec」は大文字と小文字が違います（ページにあるのは「#Sec」）"};
         QTest::newRow("fragment in a folder's page")
             << "sub/#t"
             << QStringList{"1:10 エラー 「sub/index.html」に「#t」という id も NAME もありません"};
@@ -316,7 +317,7 @@ private slots:
         QTest::newRow("unreadable page")
             << "broken.html#x"
             << QStringList{"1:10 警告 「broken.html」を読めないため「#x」を確かめられません: "
-                           "UTF-8 として読めないバイトがあります (1 行目)"};
+                           "UTF-8 として読めないバイトがあります（1 行目）"};
         QTest::newRow("no fragment check in an image") << "Photos/a.jpg#x" << none;
         QTest::newRow("#top and # go to the top") << "Other.html#top" << none;
         // The page as it stands is read, not its file.
@@ -353,7 +354,7 @@ private slots:
         QCOMPARE(rowsOf(result.problems),
                  (QStringList{
                      "2:25 エラー このページに「#gone」という id も NAME もありません",
-                     "2:41 警告 「#NEW」は大文字と小文字が違います (ページにあるのは「#new」)"}));
+                     "2:41 警告 「#NEW」は大文字と小文字が違います（ページにあるのは「#new」）"}));
         QCOMPARE(result.summary, QStringLiteral("リンク 3 本に問題が 2 件見つかりました"));
         // A page of no file still has its own places.
         const CheckResult untitled =
@@ -361,7 +362,7 @@ private slots:
         QCOMPARE(
             rowsOf(untitled.problems),
             (QStringList{"2:25 エラー このページに「#gone」という id も NAME もありません",
-                         "2:41 警告 「#NEW」は大文字と小文字が違います (ページにあるのは「#new」)",
+                         "2:41 警告 「#NEW」は大文字と小文字が違います（ページにあるのは「#new」）",
                          "2:56 未検査 ページが保存されていないため、確かめられません"}));
         QVERIFY(untitled.summary.startsWith(
             QStringLiteral("ページが保存されていないため、相対リンクは確かめられません。")));
@@ -384,7 +385,7 @@ private slots:
         CheckPanel* panel = f.window().htmlChecker()->panel();
         QVERIFY(panel->isVisible());
         const QString summary =
-            QStringLiteral("リンク 5 本に問題が 2 件見つかりました(確かめていないリンク 2 本)");
+            QStringLiteral("リンク 5 本に問題が 2 件見つかりました（確かめていないリンク 2 本）");
         QCOMPARE(panel->summary(), summary);
         QCOMPARE(f.doc().statusText(), summary);
         ProblemList* list = panel->problems();

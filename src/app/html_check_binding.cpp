@@ -20,7 +20,7 @@ std::optional<QString> readLinkedPage(const QString& path, QString* why)
     DecodedDocument decoded = decodeDocument(contents.bytes);
     if (decoded.error) {
         *why = decoded.error->declaredName.isEmpty()
-                   ? QStringLiteral("%1 として読めないバイトがあります (%2 行目)")
+                   ? QStringLiteral("%1 として読めないバイトがあります（%2 行目）")
                          .arg(encodingName(decoded.error->encoding))
                          .arg(decoded.error->line)
                    : QStringLiteral("読めない文字コード %1 が宣言されています")

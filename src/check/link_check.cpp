@@ -69,7 +69,7 @@ public:
             return;
         case FragmentMatch::CaseDiffers:
             add(link, Problem::Kind::Warning,
-                QStringLiteral("「#%1」は大文字と小文字が違います (ページにあるのは「#%2」)")
+                QStringLiteral("「#%1」は大文字と小文字が違います（ページにあるのは「#%2」）")
                     .arg(fragment, actual));
             return;
         case FragmentMatch::Missing:
@@ -99,9 +99,9 @@ QString summaryOf(const CheckResult& result, int links, bool withoutFolder)
             ? QStringLiteral("リンク %1 本に問題は見つかりませんでした").arg(links)
             : QStringLiteral("リンク %1 本に問題が %2 件見つかりました").arg(links).arg(problems);
     if (unchecked > 0)
-        text += QStringLiteral("(確かめていないリンク %1 本)").arg(unchecked);
+        text += QStringLiteral("（確かめていないリンク %1 本）").arg(unchecked);
     if (result.truncated)
-        text += QStringLiteral("(最初の %1 件を示します)").arg(kMaxProblems);
+        text += QStringLiteral("（最初の %1 件を示します）").arg(kMaxProblems);
     if (withoutFolder)
         text =
             QStringLiteral("ページが保存されていないため、相対リンクは確かめられません。") + text;
@@ -147,7 +147,7 @@ CheckResult checkLinks(QStringView page, const QString& pagePath, LinkFiles& fil
         }
         if (found.kind == FoundPath::Kind::CaseDiffers)
             report.add(link, Problem::Kind::Warning,
-                       QStringLiteral("大文字と小文字だけが違う名前です (あるのは「%1」)")
+                       QStringLiteral("大文字と小文字だけが違う名前です（あるのは「%1」）")
                            .arg(report.shown(found.actual)));
         if (found.folder) {
             const FoundPath index = files.folderPage(found.actual);
@@ -159,7 +159,7 @@ CheckResult checkLinks(QStringView page, const QString& pagePath, LinkFiles& fil
             }
             if (index.kind == FoundPath::Kind::CaseDiffers)
                 report.add(link, Problem::Kind::Warning,
-                           QStringLiteral("大文字と小文字だけが違う名前です (あるのは「%1」)")
+                           QStringLiteral("大文字と小文字だけが違う名前です（あるのは「%1」）")
                                .arg(report.shown(index.actual)));
             found = index;
         }

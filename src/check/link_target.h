@@ -14,7 +14,9 @@ struct LinkTarget {
         NoFolder, // relative, but the page has no file to be relative to
     };
     Kind kind = Kind::ThisPage;
-    QString path;             // File: the absolute path, %xx read, "." and ".." resolved
+    // File: the absolute path, %xx read, "." and ".." resolved (a drive path
+    // such as "C:\\a.htm" as written: it names nothing here)
+    QString path;
     bool wantsFolder = false; // File: written with a closing '/'
     bool hasFragment = false;
     QString fragment; // %xx read as UTF-8

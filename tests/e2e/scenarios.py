@@ -561,6 +561,31 @@ def first_minute(s, shots):
     s.wait_file("first.htm", first)
 
 
+def link_check_and_next_problem(s, shots):
+    """A page whose links are a remote one, a good one and a broken one:
+    Shift+F7 checks them, F8 from the top passes the remote row (listed, not
+    checked) and the good link and takes the caret to the broken link's
+    value, where a letter typed lands; the saved bytes show where."""
+    with open(s.path("other.htm"), "wb") as f:
+        f.write('<P ID="a">他</P>\r\n'.encode("cp932"))
+    page = ("<HTML>\r\n<BODY>\r\n<A HREF=\"http://example.com/\">外</A>\r\n"
+            "<A HREF=\"other.htm#a\">他</A>\r\n<IMG SRC=\"gone.png\">\r\n</BODY>\r\n</HTML>\r\n")
+    with open(s.path("links.htm"), "wb") as f:
+        f.write(page.encode("cp932"))
+    window = start_main_with(s, "links.htm")
+    s.focus(window)
+    s.key("ctrl+Home")
+    s.key("shift+F7")
+    time.sleep(1.0)
+    if shots:
+        s.screenshot(window, f"{shots}/link-check-panel.png")
+    s.focus(window)
+    s.key("F8")
+    s.type("z")
+    s.key("ctrl+s")
+    s.wait_file("links.htm", page.replace("gone.png", "zgone.png").encode("cp932"))
+
+
 SCENARIOS = {
     "killed_and_restored": killed_and_restored,
     "changed_on_disk_and_linked": changed_on_disk_and_linked,
@@ -576,6 +601,7 @@ SCENARIOS = {
     "html_check_and_next_problem": html_check_and_next_problem,
     "five_megabyte_line": five_megabyte_line,
     "first_minute": first_minute,
+    "link_check_and_next_problem": link_check_and_next_problem,
 }
 
 
