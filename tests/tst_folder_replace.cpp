@@ -95,6 +95,7 @@ class FolderReplaceTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void findsWithPlacesAndOpensAtMatch();
     void spliceKeepsUntouchedBytes_data();
     void spliceKeepsUntouchedBytes();
     void spliceRefusesWhatCannotBeWritten();
@@ -112,6 +113,53 @@ private:
     static void runReplace(WindowFixture& fixture, const QString& folder, const QString& from,
                            const QString& to);
 };
+
+// Patterns in any letter case, subfolders on or off, the column in the
+// page's characters, and a match opened after the unsaved-changes question.
+void FolderReplaceTest::findsWithPlacesAndOpensAtMatch()
+{
+    QTemporaryDir dir;
+    const QString top = dir.path() + QStringLiteral("/TOP.HTML");
+    const QString deep = dir.path() + QStringLiteral("/a/b.htm");
+    writeFile(top, encoded(QStringLiteral("<p>\r\n😀ｶﾞ住所 住所</p>"), TextEncoding::Utf8));
+    writeFile(deep, encoded(QStringLiteral("住所"), TextEncoding::ShiftJis));
+    writeFile(dir.path() + QStringLiteral("/c.php"),
+              encoded(QStringLiteral("住所"), TextEncoding::Utf8));
+
+    WindowFixture fixture;
+    Seams seams;
+    fixture.trigger("mnuFindInFolder");
+    FolderPanel* panel = fixture.window().folderPanel();
+    panel->findChild<QLineEdit*>(QStringLiteral("txtFolder"))->setText(dir.path());
+    panel->findChild<QLineEdit*>(QStringLiteral("txtFolderFind"))->setText(QStringLiteral("住所"));
+    QTest::keyClick(panel->findChild<QLineEdit*>(QStringLiteral("txtFolderFind")), Qt::Key_Return);
+    panel->waitForWork();
+    QCOMPARE(panel->summary(), QStringLiteral("3 件 / 2 ファイル"));
+    const auto& pages = panel->results()->pages();
+    QCOMPARE(pages.size(), std::size_t(2));
+    QCOMPARE(pages[0].path, top);
+    // 😀 is one character, ｶﾞ two.
+    QCOMPARE(pages[0].matches[0].line, 2);
+    QCOMPARE(pages[0].matches[0].column, 4);
+    QCOMPARE(pages[0].matches[1].column, 7);
+
+    panel->findChild<QCheckBox*>(QStringLiteral("chkSubfolders"))->setChecked(false);
+    panel->search();
+    panel->waitForWork();
+    QCOMPARE(panel->summary(), QStringLiteral("2 件 / 1 ファイル"));
+
+    // The default page is changed: the question first, then the page opens
+    // with the second match selected.
+    QTreeView* list = panel->list();
+    const int row = panel->results()->rowOf(0, 1);
+    list->setCurrentIndex(panel->results()->index(row, 0));
+    seams.answer({toolkit::IDNO});
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(seams.messages.size(), 1);
+    QCOMPARE(fixture.doc().Tag(), top);
+    QCOMPARE(fixture.text().SelText(), QStringLiteral("住所"));
+    QCOMPARE(fixture.text().textCursor().selectionStart(), 4 + 7);
+}
 
 void FolderReplaceTest::spliceKeepsUntouchedBytes_data()
 {
@@ -245,6 +293,7 @@ void FolderReplaceTest::runReplace(WindowFixture& fixture, const QString& folder
     QVERIFY(panel->isVisible());
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtFolderFind"));
     panel->findChild<QLineEdit*>(QStringLiteral("txtFolder"))->setText(folder);
+    panel->findChild<QCheckBox*>(QStringLiteral("chkSubfolders"))->setChecked(true);
     // Typed as an input method commits it: the test's keys carry Latin-1 only.
     qobject_cast<QLineEdit*>(QApplication::focusWidget())->insert(from);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
