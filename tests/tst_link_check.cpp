@@ -13,11 +13,15 @@
 #include "check/link_target.h"
 #include "check/problem_list.h"
 #include "files/document_codec.h"
+#include "find/folder_panel.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "toolkit/message_box.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -410,6 +414,72 @@ private slots:
         QVERIFY(atCaret(f).startsWith(QLatin1String("gone.html\"")));
         QCOMPARE(f.doc().statusText(), QStringLiteral("ページの末尾に戻りました"));
         QCOMPARE(f.doc().Kas(), QString());
+    }
+
+    // The folder panel's link check: every page of the folder, the page in
+    // the editor as it stands, each row naming its file; F8 walks the rows
+    // and opens the file of a problem in another page (after the question).
+    void wholeFolder()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a.html"), "<a href=\"b.html#top\">");
+        writeFile(dir.filePath("b.html"), "<a href=\"http://example.com/\"><img src=\"B.png\">");
+        writeFile(dir.filePath("B.PNG"), "png");
+        QDir(dir.path()).mkpath(QStringLiteral("sub"));
+        writeFile(dir.filePath("sub/c.htm"),
+                  encoded(QStringLiteral("<p>日本語</p>\r\n<a href=\"../a.html#無い\">"),
+                          TextEncoding::ShiftJis));
+        writeFile(dir.filePath("sub/bad.html"), QByteArray("<meta charset=\"koi8-r\">\xc1\xc2"));
+        writeFile(dir.filePath("skip.txt"), "<a href=\"gone.html\">");
+        WindowFixture f;
+        Seams seams;
+        // The open page's edit, unsaved, is what is checked.
+        showPage(f, dir.filePath("a.html"),
+                 QStringLiteral("<a href=\"b.html#top\">\n<a href=\"gone.html\">"));
+        f.doc().setKas(QStringLiteral("*"));
+        f.trigger("mnuFindInFolder");
+        FolderPanel* folder = f.window().folderPanel();
+        folder->findChild<QLineEdit*>(QStringLiteral("txtFolder"))->setText(dir.path());
+        folder->findChild<QPushButton*>(QStringLiteral("cmdFolderLinks"))->click();
+        f.window().htmlChecker()->waitForCheck();
+        const std::vector<Problem>& problems = f.window().htmlChecker()->problems();
+        QCOMPARE(
+            rowsOf(problems),
+            (QStringList{
+                "2:10 エラー a.html: リンク先の「gone.html」がありません",
+                "1:10 未検査 b.html: ほかのサーバーへのリンクは確かめていません",
+                "1:41 警告 b.html: 大文字と小文字だけが違う名前です（あるのは「B.PNG」）",
+                "1:1 警告 sub/bad.html: 読めません: 読めない文字コード koi8-r が宣言されています",
+                "2:10 エラー sub/c.htm: 「../a.html」に「#無い」という id も NAME もありません"}));
+        QCOMPARE(problems[0].path, dir.filePath("a.html"));
+        QCOMPARE(
+            f.window().htmlChecker()->panel()->summary(),
+            QStringLiteral(
+                "4 ファイルのリンク 5 本に問題が 4 件見つかりました（確かめていないリンク 1 本）"));
+
+        QTest::keyClick(&f.text(), Qt::Key_F8);
+        QCOMPARE(f.doc().Tag(), dir.filePath("a.html"));
+        QVERIFY(atCaret(f).startsWith(QLatin1String("gone.html")));
+        // The next row is in b.html: the changed page is let go first.
+        seams.answer({toolkit::IDNO});
+        QTest::keyClick(&f.text(), Qt::Key_F8);
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(f.doc().Tag(), dir.filePath("b.html"));
+        QVERIFY(atCaret(f).startsWith(QLatin1String("B.png")));
+        QCOMPARE(f.doc().Kas(), QString());
+        // Back past the row not checked to a.html (as saved: its edit was let
+        // go), then over the top of the list to its last row.
+        QTest::keyClick(&f.text(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(f.doc().Tag(), dir.filePath("a.html"));
+        QCOMPARE(f.doc().statusText(),
+                 QStringLiteral("a.html: リンク先の「gone.html」がありません"));
+        QTest::keyClick(&f.text(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(f.doc().Tag(), dir.filePath("sub/c.htm"));
+        QCOMPARE(f.doc().statusText(), QStringLiteral("一覧の末尾に戻りました"));
+        QCOMPARE(f.text().textCursor().blockNumber(), 1);
+        QVERIFY(atCaret(f).startsWith(QStringLiteral("../a.html#無い")));
+        QCOMPARE(seams.messages.size(), 1);
+        QCOMPARE(contentsOf(dir.filePath("a.html")), QByteArray("<a href=\"b.html#top\">"));
     }
 
     void onlyUncheckedLinksLeaveF8Nothing()

@@ -11,6 +11,7 @@ namespace mh
 {
 
 class Document;
+class FolderPanel;
 class HtmlChecker;
 
 // Puts the check's panel on the window's surface (hidden until a check ends)
@@ -21,5 +22,10 @@ class HtmlChecker;
 std::optional<QString> readLinkedPage(const QString& path, QString* why);
 
 HtmlChecker* bindHtmlCheck(QWidget* surface, Document& document, CommandBindings& bindings);
+
+// Adds the link check of a whole folder to the folder panel (its folder,
+// file patterns and subfolders): the problems of every page, each naming its
+// file, in the check's panel; F8 and a row open the file of the problem.
+void bindFolderLinkCheck(HtmlChecker& checker, FolderPanel& panel, Document& document);
 
 } // namespace mh

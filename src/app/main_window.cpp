@@ -116,6 +116,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_folderPanel =
         bindFolderItems(m_surface, *m_document, menuItem(QStringLiteral("mnuFindInFolder")));
     connect(m_folderPanel, &FolderPanel::shownChanged, this, &main::applyLayout);
+    bindFolderLinkCheck(*m_htmlChecker, *m_folderPanel, *m_document);
     m_recovery = new PageRecovery(*m_document);
 
     resize(twips(7455), twips(4875));

@@ -15,6 +15,9 @@ struct Problem {
     int offset = 0; // UTF-16 units from the line's start, where the caret goes
     Kind kind = Kind::Warning;
     QString message;
+    // The file the problem is in, when a check covers more than the page
+    // (the links of a folder); empty for the page in the editor.
+    QString path;
 };
 
 // What a check found, in page order, and whether it stopped keeping problems

@@ -8,6 +8,7 @@
 #include "editor/page_text.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QThreadPool>
@@ -86,7 +87,7 @@ void HtmlChecker::check()
 {
     // The page as it stands, read on the worker from a snapshot of its store.
     checkWith(
-        [snapshot = m_document.page()] {
+        [snapshot = m_document.page()](const std::function<bool()>&) {
             // Tidy reads lines joined by LF; the page has U+2029 between them.
             QString lines = snapshot.text();
             lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -95,15 +96,26 @@ void HtmlChecker::check()
         QStringLiteral("HTMLを検査しています"));
 }
 
-void HtmlChecker::checkWith(std::function<CheckResult()> work, const QString& running)
+void HtmlChecker::setOpenFile(std::function<bool(const QString&)> openFile)
 {
+    m_openFile = std::move(openFile);
+}
+
+void HtmlChecker::checkWith(Work work, const QString& running)
+{
+    if (m_stopped)
+        *m_stopped = true;
+    m_stopped = std::make_shared<std::atomic<bool>>(false);
     ++m_generation;
     m_running = true;
     m_runningText = running;
     m_escape->setEnabled(true);
     m_clock.start();
     m_progress.start();
-    m_watcher.setFuture(QtConcurrent::run(checkThreads(), std::move(work)));
+    m_watcher.setFuture(
+        QtConcurrent::run(checkThreads(), [work = std::move(work), stopped = m_stopped] {
+            return work([&stopped] { return bool(*stopped); });
+        }));
     m_watcherGeneration = m_generation;
 }
 
@@ -142,6 +154,7 @@ void HtmlChecker::cancel()
     if (!m_running)
         return;
     ++m_generation;
+    *m_stopped = true;
     stop(kCancelled);
     emit finished();
 }
@@ -167,7 +180,14 @@ void HtmlChecker::goToProblem(int row)
 {
     if (row < 0 || std::size_t(row) >= problems().size())
         return;
-    const Problem& problem = problems()[std::size_t(row)];
+    const Problem problem = problems()[std::size_t(row)];
+    if (!problem.path.isEmpty() &&
+        (m_document.Tag().isEmpty() || QFileInfo(problem.path).canonicalFilePath() !=
+                                           QFileInfo(m_document.Tag()).canonicalFilePath())) {
+        if (!m_openFile || m_document.isBusy() || !m_document.QueryUnload() ||
+            !m_openFile(problem.path))
+            return;
+    }
     FreeSpace* page = m_document.freeSpace();
     // The page may have lost lines since the check: the last one is taken.
     QTextCursor cursor(page->document());
@@ -194,6 +214,10 @@ void HtmlChecker::jump(bool forward)
     const std::vector<Problem>& all = problems();
     if (all.empty()) {
         m_document.setStatusText(kNothingToVisit);
+        return;
+    }
+    if (!all.front().path.isEmpty()) {
+        stepRow(forward);
         return;
     }
     const QTextCursor caret = m_document.freeSpace()->textCursor();
@@ -239,6 +263,33 @@ void HtmlChecker::jump(bool forward)
     goToProblem(row);
     if (wrapped)
         m_document.setStatusText(forward ? kWrappedToTop : kWrappedToBottom);
+}
+
+void HtmlChecker::stepRow(bool forward)
+{
+    const std::vector<Problem>& all = problems();
+    const int count = int(all.size());
+    int row = m_currentRow;
+    bool wrapped = false;
+    for (int passed = 0; passed < count; ++passed) {
+        if (row < 0 || row >= count) {
+            row = forward ? 0 : count - 1;
+        } else {
+            row += forward ? 1 : -1;
+            if (row < 0 || row >= count) {
+                row = forward ? 0 : count - 1;
+                wrapped = true;
+            }
+        }
+        if (all[std::size_t(row)].kind == Problem::Kind::Unchecked)
+            continue;
+        goToProblem(row);
+        if (wrapped && m_currentRow == row)
+            m_document.setStatusText(forward ? QStringLiteral("一覧の先頭に戻りました")
+                                             : QStringLiteral("一覧の末尾に戻りました"));
+        return;
+    }
+    m_document.setStatusText(kNothingToVisit);
 }
 
 } // namespace mh

@@ -6,7 +6,9 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QShortcut;
 
@@ -30,14 +32,21 @@ public:
     // F7.
     void check();
     // Another check that fills the same panel: work runs on a worker and
-    // gives the problems in page order; running names it on the status bar
-    // while it runs ("リンクを検査しています").
-    void checkWith(std::function<CheckResult()> work, const QString& running);
+    // gives the problems in page order (or, over several files, in file
+    // order); running names it on the status bar while it runs
+    // ("リンクを検査しています"). work may ask cancelled between steps.
+    using Work = std::function<CheckResult(const std::function<bool()>& cancelled)>;
+    void checkWith(Work work, const QString& running);
+    // Opens another file as the page, for a problem in it (after the
+    // unsaved-changes question); returns whether it did.
+    void setOpenFile(std::function<bool(const QString& path)> openFile);
     // F8 and Shift+F8: the first problem after (before) the caret, wrapping
-    // around the page. Links listed as not checked are passed over.
+    // around the page; over several files, the next (previous) row.
+    // Links listed as not checked are passed over.
     void next();
     void previous();
-    // Moves the caret to the problem's place and gives the editing area the focus.
+    // Moves the caret to the problem's place and gives the editing area the
+    // focus; a problem in another file opens that file first.
     void goToProblem(int row);
     void cancel();
 
@@ -56,6 +65,8 @@ private:
     void showProgress();
     void stop(const QString& status);
     void jump(bool forward);
+    // F8 over problems of several files: row by row from the current one.
+    void stepRow(bool forward);
 
     Document& m_document;
     CheckPanel* m_panel;
@@ -67,6 +78,9 @@ private:
     // The problem the caret was last taken to.
     int m_currentRow = -1;
     QString m_runningText;
+    std::function<bool(const QString&)> m_openFile;
+    // Raised to stop the check under way; each check has its own.
+    std::shared_ptr<std::atomic<bool>> m_stopped;
     QElapsedTimer m_clock;
     QTimer m_progress;
     QShortcut* m_escape;

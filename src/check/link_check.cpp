@@ -33,10 +33,16 @@ FragmentMatch matchFragment(const QString& fragment, const QSet<QString>& anchor
 class LinkReport
 {
 public:
-    LinkReport(const QString& pagePath, CheckResult& result)
+    // With a folder, each problem names its page: by its path, and in its
+    // message by the path from the folder.
+    LinkReport(const QString& pagePath, CheckResult& result, const QString& folder = QString())
         : m_folder(pagePath.isEmpty() ? QString() : QFileInfo(pagePath).absolutePath()),
           m_result(result)
     {
+        if (!folder.isEmpty()) {
+            m_path = pagePath;
+            m_lead = QDir(folder).relativeFilePath(pagePath) + QStringLiteral(": ");
+        }
     }
 
     void add(const PageLink& link, Problem::Kind kind, const QString& message)
@@ -50,7 +56,8 @@ public:
         problem.column = link.column;
         problem.offset = link.offset;
         problem.kind = kind;
-        problem.message = message;
+        problem.message = m_lead + message;
+        problem.path = m_path;
         m_result.problems.push_back(std::move(problem));
     }
 
@@ -85,9 +92,12 @@ public:
 private:
     QString m_folder;
     CheckResult& m_result;
+    QString m_path;
+    QString m_lead;
 };
 
-QString summaryOf(const CheckResult& result, int links, bool withoutFolder)
+// pages: how many pages were checked, -1 for the page alone.
+QString summaryOf(const CheckResult& result, int links, bool withoutFolder, int pages = -1)
 {
     std::size_t unchecked = 0;
     for (const Problem& problem : result.problems)
@@ -98,6 +108,8 @@ QString summaryOf(const CheckResult& result, int links, bool withoutFolder)
         : problems == 0
             ? QStringLiteral("リンク %1 本に問題は見つかりませんでした").arg(links)
             : QStringLiteral("リンク %1 本に問題が %2 件見つかりました").arg(links).arg(problems);
+    if (pages >= 0)
+        text = QStringLiteral("%1 ファイルの").arg(pages) + text;
     if (unchecked > 0)
         text += QStringLiteral("（確かめていないリンク %1 本）").arg(unchecked);
     if (result.truncated)
@@ -109,12 +121,13 @@ QString summaryOf(const CheckResult& result, int links, bool withoutFolder)
 }
 } // namespace
 
-CheckResult checkLinks(QStringView page, const QString& pagePath, LinkFiles& files)
+namespace
 {
-    CheckResult result;
+// Reports the problems of one page's links; returns how many links it has.
+int addPageLinks(QStringView page, const QString& pagePath, LinkFiles& files, LinkReport& report,
+                 bool& withoutFolder)
+{
     const PageLinks read = readPageLinks(page);
-    LinkReport report(pagePath, result);
-    bool withoutFolder = false;
     const QString nearFolder = pagePath.isEmpty() ? QString() : QFileInfo(pagePath).absolutePath();
     for (const PageLink& link : read.links) {
         const LinkTarget target = resolveLink(link.url, pagePath, read.hasBase, read.base);
@@ -177,7 +190,46 @@ CheckResult checkLinks(QStringView page, const QString& pagePath, LinkFiles& fil
                        QStringLiteral("「%1」を読めないため「#%2」を確かめられません: %3")
                            .arg(report.shown(found.actual), target.fragment, why));
     }
-    result.summary = summaryOf(result, int(read.links.size()), withoutFolder);
+    return int(read.links.size());
+}
+} // namespace
+
+CheckResult checkLinks(QStringView page, const QString& pagePath, LinkFiles& files)
+{
+    CheckResult result;
+    LinkReport report(pagePath, result);
+    bool withoutFolder = false;
+    const int links = addPageLinks(page, pagePath, files, report, withoutFolder);
+    result.summary = summaryOf(result, links, withoutFolder);
+    return result;
+}
+
+CheckResult checkFolderLinks(const QString& folder, const QStringList& pages,
+                             const QString& openPath, QStringView openText, LinkFiles& files,
+                             const std::function<bool()>& cancelled)
+{
+    CheckResult result;
+    int links = 0;
+    bool withoutFolder = false;
+    const QString open = openPath.isEmpty() ? QString() : QFileInfo(openPath).canonicalFilePath();
+    for (const QString& path : pages) {
+        if (cancelled && cancelled())
+            break;
+        LinkReport report(path, result, folder);
+        if (!open.isEmpty() && QFileInfo(path).canonicalFilePath() == open) {
+            links += addPageLinks(openText, path, files, report, withoutFolder);
+            continue;
+        }
+        QString why;
+        const std::optional<QString> text = files.readPage(path, &why);
+        if (!text) {
+            PageLink top;
+            report.add(top, Problem::Kind::Warning, QStringLiteral("読めません: %1").arg(why));
+            continue;
+        }
+        links += addPageLinks(*text, path, files, report, withoutFolder);
+    }
+    result.summary = summaryOf(result, links, withoutFolder, int(pages.size()));
     return result;
 }
 

@@ -2,7 +2,9 @@
 
 #include "check/html_check.h"
 
+#include <QStringList>
 #include <QStringView>
+#include <functional>
 
 namespace mh
 {
@@ -17,5 +19,14 @@ class LinkFiles;
 // other schemes, and relative links of a page of no file (an empty
 // pagePath) are listed as not checked. Runs on any thread.
 CheckResult checkLinks(QStringView page, const QString& pagePath, LinkFiles& files);
+
+// The same for each page of a folder (pages: their paths, in the order
+// listed), each read in its encoding; the page open in the editor (openPath)
+// is checked as it stands (openText). Each problem names its file, and its
+// message begins with the file's path from folder. A page that cannot be
+// read is a problem of its own. cancelled is asked between pages.
+CheckResult checkFolderLinks(const QString& folder, const QStringList& pages,
+                             const QString& openPath, QStringView openText, LinkFiles& files,
+                             const std::function<bool()>& cancelled = {});
 
 } // namespace mh

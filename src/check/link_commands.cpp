@@ -13,7 +13,8 @@ void bindLinkCheck(CommandBindings& bindings, HtmlChecker& checker, Document& do
 {
     bindings.bind(Command::CheckLinks, [&checker, &document, reader = std::move(reader)] {
         checker.checkWith(
-            [snapshot = document.page(), path = document.Tag(), reader] {
+            [snapshot = document.page(), path = document.Tag(),
+             reader](const std::function<bool()>&) {
                 LinkFiles files(reader);
                 return checkLinks(snapshot.text(), path, files);
             },

@@ -102,6 +102,11 @@ FoundPath LinkFiles::folderPage(const QString& folder)
     return inOtherCase;
 }
 
+std::optional<QString> LinkFiles::readPage(const QString& path, QString* why) const
+{
+    return m_reader(path, why);
+}
+
 std::optional<QSet<QString>> LinkFiles::anchorsOf(const QString& path, QString* why)
 {
     auto it = m_anchors.find(path);

@@ -41,6 +41,8 @@ public:
     // The page a folder link opens there: the first of kFolderPages, exactly
     // or in another case.
     FoundPath folderPage(const QString& folder);
+    // The page at path as text, or nullopt and why not.
+    std::optional<QString> readPage(const QString& path, QString* why) const;
     // The IDs and NAMEs of the page at path, or nullopt and why not.
     std::optional<QSet<QString>> anchorsOf(const QString& path, QString* why);
 
