@@ -586,6 +586,43 @@ def link_check_and_next_problem(s, shots):
     s.wait_file("links.htm", page.replace("gone.png", "zgone.png").encode("cp932"))
 
 
+def replace_in_folder_by_keys(s, shots):
+    """Three pages in Shift_JIS, EUC-JP and UTF-8 beside each other, the first
+    open: Ctrl+Shift+F, the search and replacement typed, Enter for the
+    preview and Alt+Y to write. The two other files change only in the
+    replaced bytes; the open page is changed in the editor and Ctrl+S writes
+    it."""
+    pages = {
+        "a.htm": ("<META charset=\"Shift_JIS\">\r\n<P>①住所 Tokyo-1</P>\r\n", "cp932"),
+        "b.htm": ("<META charset=\"EUC-JP\">\n<P>住所 Tokyo-1</P>\n<P>Tokyo-1</P>", "euc_jp"),
+        "c.html": ("\ufeff<META charset=\"UTF-8\">\n<P>住所😀 Tokyo-1</P>\r\n", "utf-8"),
+    }
+    for name, (text, encoding) in pages.items():
+        with open(s.path(name), "wb") as f:
+            f.write(text.encode(encoding))
+    window = start_main_with(s, "a.htm")
+    s.focus(window)
+    s.key("ctrl+shift+f")
+    time.sleep(0.5)
+    s.type("Tokyo-1")
+    s.key("Tab")
+    s.type("Osaka-2")
+    s.key("Return")                             # the preview
+    time.sleep(1.0)
+    if shots:
+        s.screenshot(window, f"{shots}/folder-panel.png")
+    s.key("alt+y")                              # 置換を実行
+    time.sleep(1.0)
+    for name in ("b.htm", "c.html"):
+        text, encoding = pages[name]
+        s.wait_file(name, text.replace("Tokyo-1", "Osaka-2").encode(encoding))
+    text, encoding = pages["a.htm"]
+    s.wait_file("a.htm", text.encode(encoding))  # the open page is not written behind
+    s.focus(window)
+    s.key("ctrl+s")
+    s.wait_file("a.htm", text.replace("Tokyo-1", "Osaka-2").encode(encoding))
+
+
 SCENARIOS = {
     "killed_and_restored": killed_and_restored,
     "changed_on_disk_and_linked": changed_on_disk_and_linked,
@@ -602,6 +639,7 @@ SCENARIOS = {
     "five_megabyte_line": five_megabyte_line,
     "first_minute": first_minute,
     "link_check_and_next_problem": link_check_and_next_problem,
+    "replace_in_folder_by_keys": replace_in_folder_by_keys,
 }
 
 
