@@ -136,8 +136,10 @@ private slots:
     }
 
     // A file keeps its line breaks when they are all of one form, CR alone
-    // included; a file of mixed breaks takes its most common form (a tie goes
-    // to CR LF, then LF), and the status bar says so once it is open.
+    // included. A file of mixed breaks is saved unedited as it was, and its
+    // most common form (a tie goes to CR LF, then LF) is the form new breaks
+    // take, as the status bar says once it is open; ISO-2022-JP, written
+    // whole again, takes that form everywhere.
     void lineBreaksAreSavedInTheFormFound_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -181,20 +183,24 @@ private slots:
             {"all three tied", "clb", "bbb", "CRLF", "CR+LF", "mnuLineEndingCrLf", true},
         };
         for (const Encoding& encoding : encodings) {
+            const bool whole = QByteArray(encoding.name) == "ISO-2022-JP";
             for (const Breaks& breaks : cases) {
                 const QString form = QString::fromLatin1(breaks.form);
+                const QString status =
+                    !breaks.mixed ? QString()
+                    : whole ? QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。")
+                                  .arg(form)
+                            : QStringLiteral("改行が混在しています。新しい改行は %1 で保存します。")
+                                  .arg(form);
                 QTest::addRow("%s, %s", encoding.name, breaks.name)
                     << linesWithBreaks(encoding.line, QString::fromLatin1(breaks.found),
                                        encoding.unitSize)
-                    << linesWithBreaks(encoding.line, QString::fromLatin1(breaks.written),
+                    << linesWithBreaks(encoding.line,
+                                       QString::fromLatin1(whole ? breaks.written : breaks.found),
                                        encoding.unitSize)
                     << QStringLiteral("%1 · %2").arg(QString::fromLatin1(encoding.name),
                                                      QString::fromLatin1(breaks.shown))
-                    << (breaks.mixed ? QStringLiteral("改行が混在していたため、保存時は %1 "
-                                                      "にそろえます。")
-                                           .arg(form)
-                                     : QString())
-                    << QString::fromLatin1(breaks.item);
+                    << status << QString::fromLatin1(breaks.item);
             }
         }
     }
@@ -229,8 +235,8 @@ private slots:
     }
 
     // A file that mixed the byte forms of one character says so once on
-    // open, and its save writes the standard form; a file that kept to one
-    // form says nothing and comes back as it was.
+    // open, and an unedited save writes it back as it was; a file that kept
+    // to one form says nothing.
     void mixedByteFormsAreSaidOnOpen_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -242,15 +248,15 @@ private slots:
                                   << QString();
         QTest::newRow("two forms of ≒")
             << head + "\x87\x90\x81\xE0\r\n"
-            << head + "\x81\xE0\x81\xE0\r\n"
-            << QStringLiteral(
-                   "同じ文字に異なるコードが混在していたため、保存時は標準のコードにそろえます。");
+            << head + "\x87\x90\x81\xE0\r\n"
+            << QStringLiteral("同じ文字に異なるコードが混在しています。"
+                              "新しく入れる文字は標準のコードで保存します。");
         QTest::newRow("two forms of ≒, mixed breaks too")
             << head + "\x87\x90\n\x81\xE0\r\n"
-            << head + "\x81\xE0\r\n\x81\xE0\r\n"
-            << QStringLiteral(
-                   "改行が混在していたため、保存時は CRLF にそろえます。 "
-                   "同じ文字に異なるコードが混在していたため、保存時は標準のコードにそろえます。");
+            << head + "\x87\x90\n\x81\xE0\r\n"
+            << QStringLiteral("改行が混在しています。新しい改行は CRLF で保存します。 "
+                              "同じ文字に異なるコードが混在しています。"
+                              "新しく入れる文字は標準のコードで保存します。");
     }
     void mixedByteFormsAreSaidOnOpen()
     {

@@ -61,10 +61,19 @@ std::optional<QByteArray> encode(TextEncoding encoding, QStringView text)
     return bytes;
 }
 
+mh::PageFormat formatOf(TextEncoding encoding)
+{
+    mh::PageFormat format;
+    format.encoding = encoding;
+    return format;
+}
+
 std::shared_ptr<FileSource> sourceOf(const QByteArray& bytes, TextEncoding encoding,
                                      qsizetype head = 0)
 {
-    return FileSource::index(bytes, head, encoding,
+    FileSource::Layout layout;
+    layout.head = head;
+    return FileSource::index(bytes, layout, formatOf(encoding),
                              [encoding](QByteArrayView run) { return decode(encoding, run); });
 }
 
@@ -190,7 +199,7 @@ void FileSourceTest::undecodableChunkIsNamed()
     bytes[150000] = '\xff';
     FileSource::Failure failure;
     const auto source = FileSource::index(
-        bytes, 0, TextEncoding::Utf8,
+        bytes, {}, formatOf(TextEncoding::Utf8),
         [](QByteArrayView run) { return decode(TextEncoding::Utf8, run); }, &failure);
     QVERIFY(!source);
     QVERIFY(failure.chunkByte <= 150000);
@@ -202,7 +211,7 @@ void FileSourceTest::cancelledIndexGivesNothing()
     const QByteArray bytes(300000, 'a');
     int asked = 0;
     const auto source = FileSource::index(
-        bytes, 0, TextEncoding::Utf8,
+        bytes, {}, formatOf(TextEncoding::Utf8),
         [](QByteArrayView run) { return decode(TextEncoding::Utf8, run); }, nullptr,
         [&asked] { return ++asked > 2; });
     QVERIFY(!source);

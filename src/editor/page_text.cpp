@@ -58,6 +58,14 @@ void PageText::contentsChanged(int position, int removed, int added)
     emit changed(at, gone, inserted.size());
 }
 
+bool PageText::rebase(std::shared_ptr<const store::Source> source, quint64 revision)
+{
+    if (revision != m_revision)
+        return false;
+    m_store = store::TextStore(std::move(source));
+    return true;
+}
+
 store::Snapshot pageSnapshot(const QTextDocument& document)
 {
     if (const PageText* page = PageText::of(&document))

@@ -28,6 +28,13 @@ public:
 
     store::Snapshot snapshot() const { return m_store.snapshot(); }
     store::Position length() const { return m_store.length(); }
+    // What the store holds the page over: the text as the page was first
+    // given, or a file's own bytes once rebase() took them.
+    const std::shared_ptr<const store::Source>& source() const { return m_store.source(); }
+    // Holds the page over another source, which must read as the page did
+    // at `revision`; does nothing (and returns false) when the page has
+    // changed since. The text stays the same, so the revision does too.
+    bool rebase(std::shared_ptr<const store::Source> source, quint64 revision);
     // Moves with every edit of the text (not with colouring).
     quint64 revision() const { return m_revision; }
 

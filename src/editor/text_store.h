@@ -148,6 +148,9 @@ public:
     Snapshot snapshot() const;
     Position length() const;
     std::int64_t lineCount() const;
+    // What the store was built over: the runs of it no edit touched are its
+    // pieces with `fromSource` set.
+    const std::shared_ptr<const Source>& source() const { return m_source; }
 
     void insert(Position at, QStringView text);
     void remove(Position from, Position count);

@@ -808,4 +808,31 @@ DecodedDocument decodeDocumentAs(const QByteArray& bytes, TextEncoding encoding)
     return withColumn(bytes, decodeAs(bytes, encoding, mark));
 }
 
+EncodedDocument encodePageRun(QStringView run, const PageFormat& format)
+{
+    PageFormat plain = format;
+    plain.byteOrderMark = false;
+    // A page ending in a break gets a closing break of its own; a run that
+    // ends in one is written as its text before it plus that closing break.
+    const bool endsInBreak = !run.isEmpty() && run.back() == kParagraphSeparator;
+    plain.finalLineBreak = endsInBreak;
+    return encode(endsInBreak ? run.chopped(1) : run, plain, true);
+}
+
+std::optional<QString> decodePageRun(QByteArrayView bytes, TextEncoding encoding)
+{
+    const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
+    // Read as a file of its own: lines joined by CR LF, the last break not
+    // part of the text. A run that starts with what looks like a mark would
+    // lose it; the caller compares the text with the page and finds that.
+    const DecodedDocument decoded = decodeAs(raw, encoding, false);
+    if (decoded.error)
+        return std::nullopt;
+    QString text = decoded.text;
+    text.replace(QStringLiteral("\r\n"), QString(kParagraphSeparator));
+    if (decoded.format.finalLineBreak)
+        text += kParagraphSeparator;
+    return text;
+}
+
 } // namespace mh

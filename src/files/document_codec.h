@@ -88,4 +88,15 @@ DecodedDocument decodeDocument(const QByteArray& bytes);
 // a UTF-8 or UTF-16 file's own mark is honoured.
 DecodedDocument decodeDocumentAs(const QByteArray& bytes, TextEncoding encoding);
 
+// A run of the editing area's own form of the page (U+2029 between lines,
+// held characters as their placeholders) as bytes in the format: no mark, and
+// no closing break but the run's own. What a save writes for the text a user
+// typed into a page whose other runs keep the bytes they were read from.
+EncodedDocument encodePageRun(QStringView run, const PageFormat& format);
+
+// Bytes of whole characters in an encoding, without a mark, in the editing
+// area's own form: each line break (CR LF, LF or a CR alone) one U+2029,
+// held characters as their placeholders. Nothing when they do not decode.
+std::optional<QString> decodePageRun(QByteArrayView bytes, TextEncoding encoding);
+
 } // namespace mh

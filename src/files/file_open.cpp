@@ -10,13 +10,16 @@
 #include "files/file_io.h"
 #include "files/file_messages.h"
 #include "files/file_settings.h"
+#include "files/kept_bytes.h"
 #include "files/mod_cm_open.h"
 #include "files/work_aside.h"
 #include "toolkit/message_box.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QStringList>
 #include <QTextCursor>
+#include <QtConcurrent>
 
 namespace mh
 {
@@ -87,6 +90,33 @@ void releaseBytes(ReadPage& page)
     page.contents.bytes = QByteArray();
 }
 
+// The page is held over its file's bytes, so a save copies what nobody
+// touched. A large page let its bytes go before it was built: they are read
+// again aside, and kept only when the file still holds what was read.
+void keepBytes(Document& document, const QString& path, const ReadPage& page)
+{
+    const PageFormat format = page.decoded.format;
+    if (!page.contents.bytes.isEmpty() || page.print.size == 0) {
+        keepFileBytes(document, page.contents.bytes, format);
+        return;
+    }
+    auto* watcher = new QFutureWatcher<QByteArray>(&document);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &document,
+                     [&document, watcher, format] {
+                         const QByteArray bytes = watcher->result();
+                         if (!bytes.isEmpty())
+                             keepFileBytes(document, bytes, format);
+                         watcher->deleteLater();
+                     });
+    watcher->setFuture(QtConcurrent::run([path, print = page.print] {
+        FileContents again = readWholeFile(path);
+        if (again.failure)
+            return QByteArray();
+        const FileFingerprint now = FileFingerprint::of(again.bytes);
+        return now.size == print.size && now.hash == print.hash ? again.bytes : QByteArray();
+    }));
+}
+
 // The page now matches its file: its format, path, clean marker, and what
 // the file looked like.
 void adopt(Document& document, const QString& path, const ReadPage& page)
@@ -97,11 +127,12 @@ void adopt(Document& document, const QString& path, const ReadPage& page)
     document.setKas(QString());
     DiskWatch::of(document).remember(path, page.print, page.contents.stamp,
                                      DiskWatch::Origin::Read);
+    keepBytes(document, path, page);
 }
 
 // What the status bar says once the page is open: a file with more than one
-// form of line break, or of one character's bytes, is written back in one,
-// so the user hears of it.
+// form of line break, or of one character's bytes, says which form what the
+// user adds will take.
 QString openedStatus(const ReadPage& page)
 {
     QStringList said;
@@ -110,10 +141,20 @@ QString openedStatus(const ReadPage& page)
                                "%2 として開きました。")
                     .arg(QString::fromLatin1(page.decoded.readAlikeLabel),
                          encodingName(page.decoded.format.encoding));
-    if (page.decoded.mixedLineBreaks)
-        said << QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。")
-                    .arg(lineEndingName(page.decoded.format.lineEnding));
-    if (page.decoded.mixedByteForms)
+    // A page held over its file's bytes keeps what it does not touch; an
+    // ISO-2022-JP page is written whole again.
+    const bool kept = page.decoded.format.encoding != TextEncoding::Iso2022Jp;
+    const QString lineEnding = lineEndingName(page.decoded.format.lineEnding);
+    if (page.decoded.mixedLineBreaks && kept)
+        said << QStringLiteral("改行が混在しています。新しい改行は %1 で保存します。")
+                    .arg(lineEnding);
+    else if (page.decoded.mixedLineBreaks)
+        said
+            << QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。").arg(lineEnding);
+    if (page.decoded.mixedByteForms && kept)
+        said << QStringLiteral(
+            "同じ文字に異なるコードが混在しています。新しく入れる文字は標準のコードで保存します。");
+    else if (page.decoded.mixedByteForms)
         said << QStringLiteral(
             "同じ文字に異なるコードが混在していたため、保存時は標準のコードにそろえます。");
     return said.join(u' ');
@@ -165,8 +206,8 @@ bool openPage(Document& document, const QString& path,
     std::optional<ReadPage> page = readPage(document, path);
     if (!page)
         return false;
-    releaseBytes(*page);
     if (page->decoded.text.size() > ChunkedLoad::threshold()) {
+        releaseBytes(*page);
         loadInSlices(document, path, std::move(*page), std::move(showStatus));
         return true;
     }
@@ -181,7 +222,8 @@ bool openPage(Document& document, const QString& path,
 // history), and takes the file's format.
 void replacePage(Document& document, const QString& path, ReadPage& page)
 {
-    releaseBytes(page);
+    if (page.decoded.text.size() > ChunkedLoad::threshold())
+        releaseBytes(page);
     FreeSpace* freeSpace = document.freeSpace();
     // The selection is set outside any edit block: the editing area taking a
     // new cursor inside one keeps the document from reporting the change to

@@ -21,10 +21,17 @@ uchar byteAt(QByteArrayView bytes, qsizetype at)
     return static_cast<uchar>(bytes[at]);
 }
 
+char16_t unitAt(TextEncoding encoding, QByteArrayView bytes, qsizetype at)
+{
+    const uchar a = byteAt(bytes, at);
+    const uchar b = byteAt(bytes, at + 1);
+    return char16_t(encoding == TextEncoding::Utf16Be ? (a << 8 | b) : (b << 8 | a));
+}
+
 // Where the chunk that starts at `start` ends: after the last line feed in
 // its second half when there is one, else at the last character boundary
 // that keeps it within the store's chunk length.
-qsizetype chunkEnd(TextEncoding encoding, QByteArrayView bytes, qsizetype start)
+qsizetype cutEnd(TextEncoding encoding, QByteArrayView bytes, qsizetype start)
 {
     const bool utf16 = isUtf16Encoding(encoding);
     // Every character of an ASCII-based encoding reads as no more units than
@@ -34,19 +41,13 @@ qsizetype chunkEnd(TextEncoding encoding, QByteArrayView bytes, qsizetype start)
     if (bytes.size() - start <= limit)
         return bytes.size();
     if (utf16) {
-        const bool bigEndian = encoding == TextEncoding::Utf16Be;
-        auto unitAt = [&](qsizetype at) {
-            const uchar a = byteAt(bytes, at);
-            const uchar b = byteAt(bytes, at + 1);
-            return char16_t(bigEndian ? (a << 8 | b) : (b << 8 | a));
-        };
         for (qsizetype at = start + limit - 2; at >= start + limit / 2; at -= 2) {
-            if (unitAt(at) == u'\n')
+            if (unitAt(encoding, bytes, at) == u'\n')
                 return at + 2;
         }
         qsizetype end = start + limit;
         // Never part a surrogate pair.
-        if (QChar::isHighSurrogate(unitAt(end - 2)))
+        if (QChar::isHighSurrogate(unitAt(encoding, bytes, end - 2)))
             end -= 2;
         return end;
     }
@@ -66,7 +67,26 @@ qsizetype chunkEnd(TextEncoding encoding, QByteArrayView bytes, qsizetype start)
     return at;
 }
 
+// The same, stepping back before a CR whose LF would start the next chunk:
+// the two are one line break.
+qsizetype chunkEnd(TextEncoding encoding, QByteArrayView bytes, qsizetype start)
+{
+    const qsizetype end = cutEnd(encoding, bytes, start);
+    const qsizetype unit = isUtf16Encoding(encoding) ? 2 : 1;
+    if (end < bytes.size() && end - unit > start && crLfAt(encoding, bytes, end - unit))
+        return end - unit;
+    return end;
+}
+
 } // namespace
+
+bool crLfAt(TextEncoding encoding, QByteArrayView bytes, qsizetype at)
+{
+    if (isUtf16Encoding(encoding))
+        return at + 4 <= bytes.size() && unitAt(encoding, bytes, at) == u'\r' &&
+               unitAt(encoding, bytes, at + 2) == u'\n';
+    return at + 2 <= bytes.size() && bytes[at] == '\r' && bytes[at + 1] == '\n';
+}
 
 qsizetype characterLength(TextEncoding encoding, QByteArrayView bytes, qsizetype at)
 {
@@ -100,19 +120,21 @@ int unitsOfCharacter(TextEncoding encoding, QByteArrayView bytes, qsizetype at)
     return 1;
 }
 
-std::shared_ptr<FileSource> FileSource::index(const QByteArray& bytes, qsizetype head,
-                                              TextEncoding encoding, Decoder decoder,
+std::shared_ptr<FileSource> FileSource::index(const QByteArray& bytes, const Layout& layout,
+                                              const PageFormat& format, Decoder decoder,
                                               Failure* failure,
                                               const std::function<bool()>& cancelled)
 {
     std::shared_ptr<FileSource> source(new FileSource);
     source->m_bytes = bytes;
-    source->m_head = head;
-    source->m_encoding = encoding;
+    source->m_layout = layout;
+    source->m_format = format;
     source->m_decoder = std::move(decoder);
-    const QByteArrayView all(bytes);
+    const TextEncoding encoding = format.encoding;
+    // The text alone: the chunks never reach into the closing break.
+    const QByteArrayView all = QByteArrayView(bytes).first(bytes.size() - layout.tail);
     store::Position units = 0;
-    for (qsizetype start = head; start < bytes.size();) {
+    for (qsizetype start = layout.head; start < all.size();) {
         if (cancelled && cancelled())
             return nullptr;
         const qsizetype end = chunkEnd(encoding, all, start);
@@ -130,7 +152,7 @@ std::shared_ptr<FileSource> FileSource::index(const QByteArray& bytes, qsizetype
         source->m_byteStarts.push_back(start);
         start = end;
     }
-    source->m_byteStarts.push_back(bytes.size());
+    source->m_byteStarts.push_back(all.size());
     return source;
 }
 
@@ -166,14 +188,20 @@ std::optional<qsizetype> FileSource::byteOffsetIn(int chunk, int units) const
         return start;
     if (units == m_chunks[chunk].length)
         return end;
-    if (isUtf16Encoding(m_encoding))
+    const TextEncoding encoding = m_format.encoding;
+    if (isUtf16Encoding(encoding) && !m_layout.crLfIsOneUnit)
         return start + 2 * qsizetype(units);
-    const QByteArrayView all(m_bytes);
+    const QByteArrayView all = QByteArrayView(m_bytes).first(end);
     qsizetype at = start;
     int counted = 0;
     while (at < end && counted < units) {
-        counted += unitsOfCharacter(m_encoding, all, at);
-        at += characterLength(m_encoding, all, at);
+        if (m_layout.crLfIsOneUnit && crLfAt(encoding, all, at)) {
+            counted += 1;
+            at += isUtf16Encoding(encoding) ? 4 : 2;
+            continue;
+        }
+        counted += unitsOfCharacter(encoding, all, at);
+        at += characterLength(encoding, all, at);
     }
     if (counted != units)
         return std::nullopt; // inside a character that reads as two units
@@ -207,7 +235,7 @@ std::optional<QByteArray> pageBytes(const store::Snapshot& page, const FileSourc
 {
     QByteArray bytes;
     bytes.reserve(source.bytes().size() + 64);
-    bytes.append(source.bytes().first(source.head()));
+    bytes.append(source.head());
     store::Position position = 0;
     bool failed = false;
     page.forEachPiece([&](const store::Snapshot::Piece& piece) {

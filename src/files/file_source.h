@@ -29,13 +29,22 @@ public:
         qsizetype chunkByte = 0; // where the chunk that did not decode starts
     };
 
-    // Cuts and decodes the bytes after `head` (a byte-order mark) once, to
-    // count each chunk's text; `cancelled`, asked between chunks, stops it.
-    // Runs on any thread. UTF-16 is cut between units; the other encodings
-    // between characters, which requires a stateless encoding (not
-    // ISO-2022-JP, whose escapes carry state from chunk to chunk).
-    static std::shared_ptr<FileSource> index(const QByteArray& bytes, qsizetype head,
-                                             TextEncoding encoding, Decoder decoder,
+    // Where the text lies in the bytes, and how its line breaks count.
+    struct Layout {
+        qsizetype head = 0; // a byte-order mark before the text
+        qsizetype tail = 0; // a closing line break after it
+        // The text has one unit for a CR LF (the editing area's form); else
+        // the decoder keeps both.
+        bool crLfIsOneUnit = false;
+    };
+
+    // Cuts and decodes the bytes between head and tail once, to count each
+    // chunk's text; `cancelled`, asked between chunks, stops it. Runs on any
+    // thread. UTF-16 is cut between units, the other encodings between
+    // characters, never between a CR and its LF. The encoding must be
+    // stateless (not ISO-2022-JP, whose escapes carry state across a cut).
+    static std::shared_ptr<FileSource> index(const QByteArray& bytes, const Layout& layout,
+                                             const PageFormat& format, Decoder decoder,
                                              Failure* failure = nullptr,
                                              const std::function<bool()>& cancelled = {});
 
@@ -43,8 +52,11 @@ public:
     QString chunkText(int index) const override;
 
     const QByteArray& bytes() const { return m_bytes; }
-    TextEncoding encoding() const { return m_encoding; }
-    qsizetype head() const { return m_head; }
+    TextEncoding encoding() const { return m_format.encoding; }
+    // The format the bytes were read in.
+    const PageFormat& format() const { return m_format; }
+    QByteArrayView head() const { return QByteArrayView(m_bytes).first(m_layout.head); }
+    QByteArrayView tail() const { return QByteArrayView(m_bytes).last(m_layout.tail); }
 
     // The file's bytes of a run of the source, when its ends fall between
     // characters; nothing otherwise (the caller then encodes the text).
@@ -61,8 +73,8 @@ private:
     std::optional<qsizetype> byteOffsetIn(int chunk, int units) const;
 
     QByteArray m_bytes;
-    qsizetype m_head = 0;
-    TextEncoding m_encoding = TextEncoding::Utf8;
+    Layout m_layout;
+    PageFormat m_format;
     Decoder m_decoder;
     std::vector<Chunk> m_chunks;
     std::vector<qsizetype> m_byteStarts; // one more than the chunks: the end
@@ -72,10 +84,10 @@ private:
     mutable std::vector<std::pair<int, QString>> m_cache;
 };
 
-// The bytes of a page held in a store over `source`: the source's runs that
-// nobody touched as the very bytes they were read from, everything else
-// through `encode`. Nothing when `encode` refuses a run; `failedAt` then
-// holds the page position of that run.
+// The bytes of a page held in a store over `source`: the mark, then the
+// source's runs that nobody touched as the very bytes they were read from,
+// everything else through `encode` (the closing break is the caller's). Nothing when `encode`
+// refuses a run; `failedAt` then holds the page position of that run.
 using RunEncoder = std::function<std::optional<QByteArray>(QStringView)>;
 std::optional<QByteArray> pageBytes(const store::Snapshot& page, const FileSource& source,
                                     const RunEncoder& encode, store::Position* failedAt = nullptr);
@@ -87,5 +99,8 @@ qsizetype characterLength(TextEncoding encoding, QByteArrayView bytes, qsizetype
 
 // How many UTF-16 units that character reads as.
 int unitsOfCharacter(TextEncoding encoding, QByteArrayView bytes, qsizetype at);
+
+// Whether a CR LF starts at `at`, in the encoding's units.
+bool crLfAt(TextEncoding encoding, QByteArrayView bytes, qsizetype at);
 
 } // namespace mh

@@ -12,6 +12,7 @@
 #include "files/file_io.h"
 #include "files/file_messages.h"
 #include "files/file_settings.h"
+#include "files/kept_bytes.h"
 #include "files/mod_cm_save.h"
 #include "files/work_aside.h"
 #include "toolkit/message_box.h"
@@ -46,12 +47,17 @@ PageBytes encodePage(Document& document)
     std::optional<WorkingAside> aside;
     if (text->characterCount() > kEncodeAside)
         aside.emplace(document, QStringLiteral("保存しています…"));
-    // A large page is read from its snapshot on the worker.
+    // A large page is read from its snapshot on the worker. A page held over
+    // its file's bytes copies the runs nobody touched and encodes the rest.
     const store::Snapshot snapshot = document.page();
+    const std::optional<KeptPage> kept = keptPage(document, format);
     PageBytes page;
-    const auto work = [&page, &snapshot, &format] {
-        const QString raw = snapshot.text();
-        page.encoded = encodeParagraphs(raw, format);
+    const auto work = [&page, &snapshot, &kept, &format] {
+        std::optional<QByteArray> copied = kept ? keptPageBytes(*kept, format) : std::nullopt;
+        if (copied)
+            page.encoded.bytes = std::move(*copied);
+        else
+            page.encoded = encodeParagraphs(snapshot.text(), format);
         if (!page.encoded.error)
             page.print = FileFingerprint::of(page.encoded.bytes);
     };
@@ -110,6 +116,8 @@ bool WriteDocument(Document& document, const QString& path)
     }
     DiskWatch::of(document).remember(path, page.print, written, DiskWatch::Origin::Written);
     document.setKas(QString());
+    // The next save copies what is not touched by then from these bytes.
+    keepFileBytes(document, encoded.bytes, document.pageFormat());
     return true;
 }
 
