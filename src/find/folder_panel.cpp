@@ -193,19 +193,20 @@ FolderPanel::FolderPanel(Document& document, FolderServices services, OpenFile o
     m_buttons->addWidget(m_execute);
     m_buttons->addWidget(m_undo);
     m_buttons->addStretch(1);
-    grid->addLayout(m_buttons, 1, 2);
-    grid->addWidget(folderLabel, 2, 0);
+    // The buttons have a row of their own, so a narrow window cuts none.
+    grid->addLayout(m_buttons, 2, 1, 1, 2);
+    grid->addWidget(folderLabel, 3, 0);
     auto* where = new QHBoxLayout;
     where->addWidget(m_folder, 3);
     where->addWidget(patternsLabel);
     where->addWidget(m_patterns, 1);
-    grid->addLayout(where, 2, 1);
-    grid->addWidget(m_subfolders, 2, 2);
+    grid->addLayout(where, 3, 1);
+    grid->addWidget(m_subfolders, 3, 2);
     auto* options = new QHBoxLayout;
     for (QCheckBox* box : {m_case, m_word, m_regex, m_width, m_kana})
         options->addWidget(box);
     options->addStretch(1);
-    grid->addLayout(options, 3, 0, 1, 3);
+    grid->addLayout(options, 4, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
