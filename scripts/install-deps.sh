@@ -13,6 +13,7 @@ packages=(
   clang-format binutils
   libuchardet-dev libtidy-dev
   qt6-translations-l10n
+  qt6-webengine-dev
 )
 
 missing=()

@@ -28,6 +28,7 @@
 #include "find/find_controller.h"
 #include "find/folder_panel.h"
 #include "insert/insert_commands.h"
+#include "preview/preview_split.h"
 #include "toolkit/forms.h"
 #include "toolkit/message_box.h"
 #include "toolkit/shell_execute.h"
@@ -123,6 +124,11 @@ main::main(QWidget* parent) : QMainWindow(parent)
     if (!restoreViewSettings(*m_freeSpace))
         m_document->setStatusText(settingsDamagedNote());
     bindViewItems(*this);
+    m_preview = new PreviewSplit(*m_document, m_surface, menuItem(QStringLiteral("mnuPreviewPane")),
+                                 menuItem(QStringLiteral("mnuPreviewFocus")));
+    connect(m_preview, &PreviewSplit::layoutWanted, this, &main::applyLayout);
+    if (!m_preview->restore())
+        m_document->setStatusText(settingsDamagedNote());
     // Load: the caret before the first character.
     m_freeSpace->setSelStart(0);
     m_freeSpace->setFocus();
@@ -135,6 +141,7 @@ main::~main()
     disconnect(m_findBar, nullptr, this, nullptr);
     disconnect(m_htmlChecker->panel(), nullptr, this, nullptr);
     disconnect(m_folderPanel, nullptr, this, nullptr);
+    disconnect(m_preview, nullptr, this, nullptr);
 }
 
 QString main::Tag() const
@@ -397,7 +404,11 @@ void main::applyLayout()
     }
     const int height = m_surface->height() - m_statusBar->height() - m_toolBar->height() -
                        findHeight - checkHeight - folderHeight;
-    m_freeSpace->setGeometry(0, twips(kFreeSpaceTopTwips), width, qMax(0, height));
+    const QRect editing(0, twips(kFreeSpaceTopTwips), width, qMax(0, height));
+    if (m_preview)
+        m_preview->layOut(editing);
+    else
+        m_freeSpace->setGeometry(editing);
 }
 
 void main::changeEvent(QEvent* event)

@@ -27,6 +27,7 @@ class FolderPanel;
 class FreeSpace;
 class HtmlChecker;
 class PageRecovery;
+class PreviewSplit;
 class ToolBarSurface;
 class version;
 
@@ -46,8 +47,8 @@ public:
     FindBar* findBar() const { return m_findBar; }
     FindController* findController() const { return m_findController; }
     HtmlChecker* htmlChecker() const { return m_htmlChecker; }
-    PageRecovery& recovery() const { return *m_recovery; }
     FolderPanel* folderPanel() const { return m_folderPanel; }
+    PageRecovery& recovery() const { return *m_recovery; }
 
     // The current path of the page ("" for none).
     QString Tag() const;
@@ -116,9 +117,10 @@ private:
     FindBar* m_findBar = nullptr;
     FindController* m_findController = nullptr;
     HtmlChecker* m_htmlChecker = nullptr;
-    Document* m_document = nullptr;
     FolderPanel* m_folderPanel = nullptr;
+    Document* m_document = nullptr;
     PageRecovery* m_recovery = nullptr;
+    PreviewSplit* m_preview = nullptr;
     CommandBindings m_bindings;
     CommandActions m_actions{};
     std::array<QToolButton*, kCommandCount> m_buttons{};

@@ -22,6 +22,7 @@ ALLOWED = {
     "find": {"find"} | SUBSYSTEM,
     "check": {"check"} | SUBSYSTEM,
     "recovery": {"recovery"} | SUBSYSTEM,
+    "preview": {"preview"} | SUBSYSTEM,
     "commondialog": {"commondialog", "toolkit"},
     "app": None,
 }
