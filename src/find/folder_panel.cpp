@@ -26,9 +26,12 @@
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace mh
@@ -40,6 +43,19 @@ constexpr int kVisibleRows = 6;
 // How often the worker reports, at most.
 constexpr int kReportMs = 100;
 const QString kDefaultPatterns = QStringLiteral("*.htm;*.html");
+
+// The threads a folder search runs on: every core, at a priority below the
+// window's, so the window paints and takes keys while they read and decode.
+QThreadPool* searchThreads()
+{
+    static QThreadPool* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        threads->setThreadPriority(QThread::LowestPriority);
+        return threads;
+    }();
+    return pool;
+}
 
 QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& caption)
 {
@@ -381,8 +397,9 @@ void FolderPanel::start(bool withReplacement)
     const bool subfolders = this->subfolders();
     const FolderServices services = m_services;
     auto cancelled = m_cancel;
-    m_work = QtConcurrent::run([this, generation, where, patterns, subfolders, matcher, replacement,
-                                openPath, openText, services, cancelled] {
+    m_work = QtConcurrent::run(searchThreads(), [this, generation, where, patterns, subfolders,
+                                                 matcher, replacement, openPath, openText, services,
+                                                 cancelled] {
         const auto stop = [&cancelled] { return cancelled->load(); };
         const QStringList files = folderPages(where, patterns, subfolders, stop);
         const ReplacementTemplate* with = replacement ? &*replacement : nullptr;
@@ -400,25 +417,34 @@ void FolderPanel::start(bool withReplacement)
             batch.clear();
             clock.restart();
         };
-        for (int i = 0; i < files.size(); ++i) {
-            if (stop())
-                return;
+        const std::function<PageMatches(const QString&)> searchOne = [&](const QString& path) {
             PageMatches page;
-            if (!openPath.isEmpty() && canonical(files[i]) == openPath) {
-                page.path = files[i];
+            if (!openPath.isEmpty() && canonical(path) == openPath) {
+                page.path = path;
                 page.openPage = true;
                 bool gaveUp = false;
                 page.matches = findInPage(openText, matcher, with, &gaveUp, stop);
                 if (gaveUp)
                     page.failure = QStringLiteral("検索が複雑すぎるため途中でやめました");
                 page.fingerprint = textFingerprint(openText);
-            } else {
-                page = searchFile(files[i], services, matcher, with);
+                return page;
             }
-            if (!page.matches.empty() || !page.failure.isEmpty())
-                batch.push_back(std::move(page));
+            return searchFile(path, services, matcher, with);
+        };
+        // Files are read and searched a few at a time on every core, in
+        // order; each holds one page at a time.
+        constexpr int kBlock = 16;
+        for (int from = 0; from < files.size(); from += kBlock) {
+            if (stop())
+                return;
+            std::vector<PageMatches> pages = QtConcurrent::blockingMapped<std::vector<PageMatches>>(
+                searchThreads(), files.mid(from, kBlock), searchOne);
+            for (PageMatches& page : pages) {
+                if (!page.matches.empty() || !page.failure.isEmpty())
+                    batch.push_back(std::move(page));
+            }
             if (clock.elapsed() >= kReportMs)
-                report(i + 1, false);
+                report(int(qMin(files.size(), qsizetype(from + kBlock))), false);
         }
         if (!stop())
             report(int(files.size()), true);
