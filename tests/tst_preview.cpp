@@ -427,12 +427,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    PreviewTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(PreviewTest)
 
 #include "tst_preview.moc"

@@ -46,10 +46,6 @@ bool onlyAsksForInformation(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // The preview's web engine shares its graphics contexts with the window,
-    // which must be asked for before the application object exists; the
-    // engine itself is loaded only when the pane is first shown.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     std::unique_ptr<QCoreApplication> app;
     if (onlyAsksForInformation(argc, argv))
         app = std::make_unique<QCoreApplication>(argc, argv);
