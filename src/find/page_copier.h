@@ -4,8 +4,6 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QTextBlock>
-#include <QTimer>
 #include <memory>
 
 class QTextDocument;
@@ -13,10 +11,10 @@ class QTextDocument;
 namespace mh
 {
 
-// Copies the page's text for the search a few lines at a time, in slices of a
-// few milliseconds between the window's other events, so a large page is
-// copied without freezing the window. The document can only be read on the
-// window's thread; this is how its copy gets there without a long stall.
+// Makes the page's searchable text off the window's thread: the page's
+// snapshot is taken at once, and a worker writes it out with a mark where a
+// long line is cut into blocks (so positions stay the document's own) and
+// folds it. The window's thread only lists the cuts.
 class PageCopier final : public QObject
 {
     Q_OBJECT
@@ -27,7 +25,7 @@ public:
     // Starts over from the first line; a copy under way is dropped.
     void start();
     void cancel();
-    bool isRunning() const { return m_block.isValid() || m_folding; }
+    bool isRunning() const { return m_folding; }
     // Copies what is left at once and reports it.
     void finishNow();
 
@@ -36,16 +34,10 @@ signals:
     void copied(std::shared_ptr<const FoldedText> page);
 
 private:
-    void copySlice(bool untilDone);
-    // Reports the copy once a worker has made it searchable (marks of cut
-    // lines left out: a pass over the whole page).
+    // Reports the copy once the worker has made it.
     void folded();
 
     QTextDocument* m_document;
-    QTextBlock m_block;
-    QString m_text;
-    bool m_wellFormed = true; // no lone surrogate in the lines copied so far
-    QTimer m_next;
     bool m_folding = false;
     // The worker's result, taken by folded(); a cancelled copy drops it.
     std::shared_ptr<std::shared_ptr<const FoldedText>> m_foldResult;
