@@ -58,13 +58,14 @@ double renderLatencyMs(mh::main& window, int round)
     auto* pane = window.findChild<mh::PreviewPane*>();
     QObject* view = pane->view();
     mh::FreeSpace* editor = window.freeSpace();
-    editor->setSelStart(13);
+    // Just inside the body, after the head that holds the page's script.
+    editor->setSelStart(editor->Text().indexOf(QStringLiteral("<body>")) + 6);
     const QString marker = QStringLiteral("m%1x").arg(round);
     QTest::keyClicks(editor, QStringLiteral("<i id=%1></i>").arg(marker));
     QElapsedTimer timer;
     timer.start();
     bool found = false;
-    while (!found && timer.elapsed() < 20000) {
+    while (!found && timer.elapsed() < 10000) {
         // The page's script puts the marker in its title (see main).
         QTest::qWait(20);
         found = view->property("title").toString().contains(marker);
