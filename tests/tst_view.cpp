@@ -90,8 +90,11 @@ private slots:
             QStringList({QStringLiteral("ブラウザで観覧(&B)"), "-", QStringLiteral("行番号(&L)"),
                          QStringLiteral("折り返し(&W)"), "-", QStringLiteral("拡大(&I)"),
                          QStringLiteral("縮小(&O)"), QStringLiteral("標準の大きさ(&Z)"), "-",
-                         QStringLiteral("エディタのフォント(&F)...")}));
-        QCOMPARE(keys, QStringList({"", "", "", "", "", "Ctrl++", "Ctrl+-", "Ctrl+0", "", ""}));
+                         QStringLiteral("エディタのフォント(&F)..."), "-",
+                         QStringLiteral("プレビュー(&P)"),
+                         QStringLiteral("プレビューとの間を移動(&M)")}));
+        QCOMPARE(keys, QStringList({"", "", "", "", "", "Ctrl++", "Ctrl+-", "Ctrl+0", "", "", "",
+                                    "F12", "F6"}));
         QCOMPARE(f.window().menuItem(QStringLiteral("mnuZoomIn"))->shortcuts().size(), 2);
 
         // The two toggles are check items that follow and drive the editing area.
