@@ -122,7 +122,7 @@ CheckResult checkHtml(const QString& page)
         }
         walked = placeColumn(QStringView(page).mid(start, end - start), report.column, walked);
         result.problems.push_back(
-            {line, walked.second, walked.first, report.kind, std::move(report.message)});
+            {line, walked.second, walked.first, report.kind, std::move(report.message), {}});
     }
     return result;
 }
