@@ -9,7 +9,9 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMH_BUILD_TESTS=ON \
+# Release: the same optimised code as the program, without the debug
+# information that makes every test's link several times slower.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMH_BUILD_TESTS=ON \
   -DMH_BUILD_BENCH=ON -DMH_WERROR="$werror"
 cmake --build build
 ctest --test-dir build --output-on-failure --parallel 2 --no-tests=error
