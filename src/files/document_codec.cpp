@@ -252,7 +252,8 @@ bool endsWithBreak(QStringView text, bool paragraphs)
     return last == u'\n' || last == u'\r' || (paragraphs && last == kParagraphSeparator);
 }
 
-// The units of the format's line break.
+} // namespace
+
 QString lineBreakUnits(LineEnding lineEnding)
 {
     switch (lineEnding) {
@@ -265,6 +266,16 @@ QString lineBreakUnits(LineEnding lineEnding)
     }
     return QStringLiteral("\r\n");
 }
+
+qsizetype byteOrderMarkLength(const PageFormat& format)
+{
+    if (!format.byteOrderMark)
+        return 0;
+    return isUtf16(format.encoding) ? 2 : kByteOrderMarkSize;
+}
+
+namespace
+{
 
 QByteArray lineBreakBytes(LineEnding lineEnding)
 {

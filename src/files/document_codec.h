@@ -88,6 +88,13 @@ DecodedDocument decodeDocument(const QByteArray& bytes);
 // a UTF-8 or UTF-16 file's own mark is honoured.
 DecodedDocument decodeDocumentAs(const QByteArray& bytes, TextEncoding encoding);
 
+// The units of a line break of that form: "\r\n", "\n" or "\r".
+QString lineBreakUnits(LineEnding lineEnding);
+
+// How many bytes the format's byte-order mark takes at the start of a file:
+// none without one, 3 for UTF-8, 2 for UTF-16.
+qsizetype byteOrderMarkLength(const PageFormat& format);
+
 // A run of the editing area's own form of the page (U+2029 between lines,
 // held characters as their placeholders) as bytes in the format: no mark, and
 // no closing break but the run's own. What a save writes for the text a user

@@ -19,13 +19,6 @@ namespace
 constexpr qsizetype kCheckAside = 5 * 1024 * 1024;
 constexpr char16_t kParagraphSeparator = u'\u2029';
 
-qsizetype markSize(const PageFormat& format)
-{
-    if (!format.byteOrderMark)
-        return 0;
-    return format.encoding == TextEncoding::Utf8 ? 3 : 2;
-}
-
 // The line break the file ends with, which the page's text leaves out.
 qsizetype closingBreakSize(const QByteArray& bytes, const PageFormat& format, qsizetype head)
 {
@@ -52,7 +45,7 @@ std::shared_ptr<const FileSource> checkedSource(const QByteArray& bytes, const P
                                                 const store::Snapshot& page)
 {
     FileSource::Layout layout;
-    layout.head = markSize(format);
+    layout.head = byteOrderMarkLength(format);
     layout.tail = closingBreakSize(bytes, format, layout.head);
     layout.crLfIsOneUnit = true;
     const TextEncoding encoding = format.encoding;

@@ -13,26 +13,6 @@ bool isUtf16(TextEncoding encoding)
     return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
 }
 
-qsizetype headLength(const PageFormat& format)
-{
-    if (!format.byteOrderMark)
-        return 0;
-    return isUtf16(format.encoding) ? 2 : 3;
-}
-
-QString lineBreak(LineEnding ending)
-{
-    switch (ending) {
-    case LineEnding::Lf:
-        return QStringLiteral("\n");
-    case LineEnding::Cr:
-        return QStringLiteral("\r");
-    case LineEnding::CrLf:
-        break;
-    }
-    return QStringLiteral("\r\n");
-}
-
 QString unwritable(const CodecError& error)
 {
     if (error.position < 0)
@@ -49,7 +29,7 @@ class Walker
 public:
     Walker(const QByteArray& bytes, const DecodedDocument& decoded)
         : m_bytes(bytes), m_text(decoded.text), m_encoding(decoded.format.encoding),
-          m_byte(headLength(decoded.format))
+          m_byte(byteOrderMarkLength(decoded.format))
     {
     }
 
@@ -166,7 +146,7 @@ SplicedFile spliceEdits(const QByteArray& bytes, const DecodedDocument& decoded,
             }
             kept = walker.byte();
             QString text = edit.text;
-            text.replace(u'\n', lineBreak(format.lineEnding));
+            text.replace(u'\n', lineBreakUnits(format.lineEnding));
             const EncodedDocument run = encodeRun(text, format);
             if (run.error) {
                 result.failure = unwritable(*run.error);
