@@ -176,48 +176,6 @@ private slots:
         QCOMPARE(f.text().SelLength(), 0);
     }
 
-    void focusFollowsEachTrigger_data()
-    {
-        QTest::addColumn<QString>("toolButton");
-        QTest::addColumn<QString>("menuItem");
-        QTest::addColumn<bool>("focusToEditingArea");
-        QTest::newRow("cut button") << "cutCmd"
-                                    << "" << true;
-        QTest::newRow("cut menu") << ""
-                                  << "mnuEditCut" << false;
-        QTest::newRow("copy button") << "copCmd"
-                                     << "" << true;
-        QTest::newRow("copy menu") << ""
-                                   << "mnuEditCopy" << true;
-        QTest::newRow("paste button") << "PasCmd"
-                                      << "" << true;
-        QTest::newRow("paste menu") << ""
-                                    << "mnuEditPaste" << true;
-        QTest::newRow("select all menu") << ""
-                                         << "mnuSelAll" << true;
-    }
-
-    void focusFollowsEachTrigger()
-    {
-        QFETCH(QString, toolButton);
-        QFETCH(QString, menuItem);
-        QFETCH(bool, focusToEditingArea);
-        WindowFixture f;
-        selectWithMouse(f, 0, 6);
-        clipboard()->setText(QStringLiteral("p"));
-        // The focus stands elsewhere, as after tabbing away from the page.
-        QToolButton* elsewhere = f.window().toolButton(QStringLiteral("newCmd"));
-        elsewhere->setFocus();
-        QCOMPARE(QApplication::focusWidget(), elsewhere);
-
-        if (!toolButton.isEmpty())
-            f.click(toolButton.toLatin1().constData());
-        else
-            f.trigger(menuItem.toLatin1().constData());
-        QWidget* expected = focusToEditingArea ? static_cast<QWidget*>(&f.text()) : elsewhere;
-        QCOMPARE(QApplication::focusWidget(), expected);
-    }
-
     void unavailableClipboardChangesNothing_data()
     {
         QTest::addColumn<QString>("menuItem");

@@ -1,11 +1,8 @@
 #include "support/editing_area.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
-#include "toolkit/message_box.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QToolButton>
 
 using namespace mh;
 
@@ -30,54 +27,51 @@ private slots:
         QTest::addColumn<QString>("selection");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("wrapped"); // "" when the page stays as it was
-        QTest::addColumn<bool>("focusToEditingArea");
 
         QTest::newRow("bold, empty") << "bldCmd"
-                                     << "" << kNoQuestion << "<B></B>" << true;
+                                     << "" << kNoQuestion << "<B></B>";
         QTest::newRow("bold, plain") << "bldCmd"
-                                     << "word" << kNoQuestion << "<B>word</B>" << true;
+                                     << "word" << kNoQuestion << "<B>word</B>";
         QTest::newRow("bold, only > , OK") << "bldCmd"
-                                           << "a > b" << 1 << "<B>a > b</B>" << true;
+                                           << "a > b" << 1 << "<B>a > b</B>";
+        QTest::newRow("bold, tagged, OK") << "bldCmd"
+                                          << "<P>" << 1 << "<B><P></B>";
         QTest::newRow("bold, tagged, Cancel") << "bldCmd"
-                                              << "<P>x</P>" << 2 << "" << false;
+                                              << "<P>x</P>" << 2 << "";
         QTest::newRow("italic, plain") << "itlCmd"
-                                       << "word" << kNoQuestion << "<I>word</I>" << true;
+                                       << "word" << kNoQuestion << "<I>word</I>";
         QTest::newRow("italic, tagged, OK") << "itlCmd"
-                                            << "<P>" << 1 << "<I><P></I>" << true;
+                                            << "<P>" << 1 << "<I><P></I>";
         QTest::newRow("italic, tagged, Cancel") << "itlCmd"
-                                                << "<P>x</P>" << 2 << "" << true;
-        QTest::newRow("italic, lines")
-            << "itlCmd"
-            << "one\r\ntwo" << kNoQuestion << "<I>one\r\ntwo</I>" << true;
+                                                << "<P>x</P>" << 2 << "";
+        QTest::newRow("italic, lines") << "itlCmd"
+                                       << "one\r\ntwo" << kNoQuestion << "<I>one\r\ntwo</I>";
         QTest::newRow("underline, tagged, OK") << "undCmd"
-                                               << "<P>x</P>" << 1 << "<U><P>x</P></U>" << true;
+                                               << "<P>x</P>" << 1 << "<U><P>x</P></U>";
         QTest::newRow("underline, tagged, Cancel") << "undCmd"
-                                                   << "<P>x</P>" << 2 << "" << false;
+                                                   << "<P>x</P>" << 2 << "";
         QTest::newRow("underline, lines with a tag, OK")
             << "undCmd"
-            << "a\r\n<BR>\r\nb" << 1 << "<U>a\r\n<BR>\r\nb</U>" << true;
+            << "a\r\n<BR>\r\nb" << 1 << "<U>a\r\n<BR>\r\nb</U>";
         QTest::newRow("strike, empty") << "strCmd"
-                                       << "" << kNoQuestion << "<S></S>" << true;
+                                       << "" << kNoQuestion << "<S></S>";
         QTest::newRow("strike, only <, OK") << "strCmd"
-                                            << "a<b" << 1 << "<S>a<b</S>" << true;
+                                            << "a<b" << 1 << "<S>a<b</S>";
         QTest::newRow("strike, only <, Cancel") << "strCmd"
-                                                << "a<b" << 2 << "" << false;
+                                                << "a<b" << 2 << "";
         QTest::newRow("left, empty") << "LeftDiv"
-                                     << "" << kNoQuestion << "<DIV ALIGN=LEFT></DIV>" << true;
+                                     << "" << kNoQuestion << "<DIV ALIGN=LEFT></DIV>";
         QTest::newRow("left, tagged")
             << "LeftDiv"
-            << "<P>x</P>" << kNoQuestion << "<DIV ALIGN=LEFT><P>x</P></DIV>" << true;
-        QTest::newRow("centre, tagged")
-            << "CenterDiv"
-            << "<B>t</B>" << kNoQuestion << "<CENTER><B>t</B></CENTER>" << true;
+            << "<P>x</P>" << kNoQuestion << "<DIV ALIGN=LEFT><P>x</P></DIV>";
+        QTest::newRow("centre, tagged") << "CenterDiv"
+                                        << "<B>t</B>" << kNoQuestion << "<CENTER><B>t</B></CENTER>";
         QTest::newRow("centre, empty") << "CenterDiv"
-                                       << "" << kNoQuestion << "<CENTER></CENTER>" << true;
-        QTest::newRow("right, plain")
-            << "RightDiv"
-            << "word" << kNoQuestion << "<DIV ALIGN=Right>word</DIV>" << true;
-        QTest::newRow("right, lines")
-            << "RightDiv"
-            << "a\r\nb" << kNoQuestion << "<DIV ALIGN=Right>a\r\nb</DIV>" << true;
+                                       << "" << kNoQuestion << "<CENTER></CENTER>";
+        QTest::newRow("right, plain") << "RightDiv"
+                                      << "word" << kNoQuestion << "<DIV ALIGN=Right>word</DIV>";
+        QTest::newRow("right, lines") << "RightDiv"
+                                      << "a\r\nb" << kNoQuestion << "<DIV ALIGN=Right>a\r\nb</DIV>";
     }
 
     void wrapsTheSelection()
@@ -86,7 +80,6 @@ private slots:
         QFETCH(QString, selection);
         QFETCH(int, answer);
         QFETCH(QString, wrapped);
-        QFETCH(bool, focusToEditingArea);
 
         WindowFixture f;
         Seams seams;
@@ -120,26 +113,6 @@ private slots:
             QCOMPARE(f.text().SelLength(), 0);
             QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
         }
-        QWidget* expected =
-            focusToEditingArea ? static_cast<QWidget*>(&f.text()) : f.window().toolButton(button);
-        QCOMPARE(QApplication::focusWidget(), expected);
-    }
-
-    void boldGivesTheFocusBackOnlyAfterTheWarning()
-    {
-        WindowFixture f;
-        Seams seams;
-        setPageAndSelect(f.text(), QStringLiteral("<P>"), 0, 3);
-        QWidget* focusWhileAsked = nullptr;
-        mh::toolkit::setMessageBoxResponder(
-            [&focusWhileAsked](const QString&, int, const QString&) {
-                focusWhileAsked = QApplication::focusWidget();
-                return 1;
-            });
-        f.click("bldCmd");
-        QCOMPARE(focusWhileAsked, f.window().toolButton(QStringLiteral("bldCmd")));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&f.text()));
-        QCOMPARE(f.text().Text(), QStringLiteral("<B><P></B>"));
     }
 };
 

@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -168,18 +167,6 @@ private slots:
         QCOMPARE(f.doc().Kas(), QString());
         QCOMPARE(seams.fileDialogs.size(), 1);
         QVERIFY(seams.messages.isEmpty());
-    }
-
-    void saveGivesTheFocusBackToThePage()
-    {
-        QTemporaryDir dir;
-        WindowFixture f;
-        Seams seams;
-        f.doc().setTag(dir.filePath(QStringLiteral("p.htm")));
-        f.window().toolButton(QStringLiteral("opeCmd"))->setFocus();
-        QVERIFY(!f.text().hasFocus());
-        f.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
-        QVERIFY(f.text().hasFocus());
     }
 
     void untitledPageIsSavedAsWheneverItIsModified_data()

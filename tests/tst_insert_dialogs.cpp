@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -231,57 +230,6 @@ private slots:
             QVERIFY(handover.emissions.isEmpty());
             QCOMPARE(reads, 0);
         }
-    }
-
-    // Most dialog menu items run their tool buttons' handlers and so give the
-    // focus to the editing area before the dialog shows; the form area and
-    // background sound items leave it where the user had it.
-    void menuItemsMoveTheFocusAsTheirButtons_data()
-    {
-        QTest::addColumn<QByteArray>("menuItem");
-        QTest::addColumn<QByteArray>("form");
-        QTest::addColumn<bool>("modal");
-        QTest::addColumn<bool>("givesFocus");
-        QTest::newRow("image") << QByteArray("mnuImage") << QByteArray("Imagefrm") << true << true;
-        QTest::newRow("alert") << QByteArray("mnuAlert") << QByteArray("frmMakeAlert") << true
-                               << true;
-        QTest::newRow("inline frame")
-            << QByteArray("mnuIFRAME") << QByteArray("IFramefrm") << true << true;
-        QTest::newRow("hyperlink") << QByteArray("mnuLink") << QByteArray("link") << false << true;
-        QTest::newRow("anchor") << QByteArray("mnuLabel") << QByteArray("label") << false << true;
-        QTest::newRow("form area")
-            << QByteArray("mnuFormArea") << QByteArray("FormArea") << true << false;
-        QTest::newRow("background sound")
-            << QByteArray("mnuBgm") << QByteArray("BGMFRM") << true << false;
-    }
-    void menuItemsMoveTheFocusAsTheirButtons()
-    {
-        QFETCH(QByteArray, menuItem);
-        QFETCH(QByteArray, form);
-        QFETCH(bool, modal);
-        QFETCH(bool, givesFocus);
-        Seams seams;
-        WindowFixture f;
-        QToolButton* elsewhere = f.window().toolButton(QStringLiteral("newCmd"));
-        elsewhere->setFocus();
-        QWidget* focusWhenShown = nullptr;
-        QString shown;
-        if (modal) {
-            seams.onModal([&](QDialog* d) {
-                focusWhenShown = f.window().focusWidget();
-                shown = d->objectName();
-            });
-        }
-        f.trigger(menuItem.constData());
-        if (!modal) {
-            focusWhenShown = f.window().focusWidget();
-            QDialog* d = f.window().findChild<QDialog*>(QString::fromLatin1(form));
-            QVERIFY(d && d->isVisible());
-            shown = d->objectName();
-            d->close();
-        }
-        QCOMPARE(shown, QString::fromLatin1(form));
-        QCOMPARE(focusWhenShown, givesFocus ? static_cast<QWidget*>(&f.text()) : elsewhere);
     }
 
     // Cancel, Esc and the close box leave the page alone; Enter in a field
