@@ -1,8 +1,9 @@
 // Encodings and line breaks of page files: detection, decoding, encoding and
 // the check that every character reads back, without a window.
-#include "files/document_codec.h"
-#include "files/encoding_detection.h"
-#include "files/iconv_converter.h"
+#include "app/default_page.h"
+#include "encodings/document_codec.h"
+#include "encodings/encoding_detection.h"
+#include "encodings/iconv_converter.h"
 
 #include <QFile>
 #include <QTest>
@@ -162,6 +163,23 @@ private slots:
         QCOMPARE(encoded.bytes, bytes);
     }
 
+    // The page a new window starts with is saved as the fixture's bytes, an
+    // empty line and its closing break included, and reads back as itself.
+    void defaultPageIsTheFixtureByteForByte()
+    {
+        const QByteArray bytes = fixture("default_page.htm");
+        QCOMPARE(bytes.size(), 128);
+
+        const EncodedDocument encoded = encodeDocument(defaultPage());
+        QVERIFY(!encoded.error);
+        QCOMPARE(encoded.bytes, bytes);
+        QVERIFY(encoded.bytes.endsWith("</HTML>\r\n\r\n"));
+
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QVERIFY(!decoded.error);
+        QCOMPARE(decoded.text, defaultPage());
+    }
+
     // Files from elsewhere often end without a line break; they are saved
     // back the way they came, while a page of our own gets its closing break.
     void lastLineBreakIsKeptAsFound_data()
@@ -199,30 +217,62 @@ private slots:
                  finalBreak ? bytes : bytes + (own.lineEnding == LineEnding::Lf ? "\n" : "\r\n"));
     }
 
-    // A page that came from a file without a final break, and has since been
-    // given one at its end, must not lose it: the file then needs the
-    // closing break after it, or the page reads back one line shorter.
-    void pageEndingInABreakReadsBackWhole_data()
+    // What is saved opens as the same page, and saved again is the same file.
+    // A page of our own gets its closing break. A page that came from a file
+    // without a final break, and has since been given one at its end, must
+    // not lose it: the file then needs the closing break after it, or the
+    // page reads back one line shorter.
+    void savedPageReadsBackWhole_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<LineEnding>("ending");
-        QTest::newRow("a line and a break") << QStringLiteral("abc\r\n") << CRLF;
-        QTest::newRow("an empty line at the end, LF") << QStringLiteral("a\r\nb\r\n") << LF;
-        QTest::newRow("an empty line at the end, CR") << QStringLiteral("a\r\nb\r\n") << CR;
-        QTest::newRow("only a break") << QStringLiteral("\r\n") << CRLF;
-        QTest::newRow("two breaks") << QStringLiteral("x\r\n\r\n") << CRLF;
+        QTest::addColumn<bool>("finalBreak"); // the format's, as a new page has
+        QTest::newRow("a line and a break, no final break")
+            << QStringLiteral("abc\r\n") << CRLF << false;
+        QTest::newRow("an empty line at the end, LF, no final break")
+            << QStringLiteral("a\r\nb\r\n") << LF << false;
+        QTest::newRow("an empty line at the end, CR, no final break")
+            << QStringLiteral("a\r\nb\r\n") << CR << false;
+        QTest::newRow("only a break, no final break") << QStringLiteral("\r\n") << CRLF << false;
+        QTest::newRow("two breaks, no final break") << QStringLiteral("x\r\n\r\n") << CRLF << false;
+        QTest::newRow("empty") << QString() << CRLF << true;
+        QTest::newRow("no final line break") << QStringLiteral("<HTML>\r\n</HTML>") << CRLF << true;
+        QTest::newRow("one line break") << QStringLiteral("\r\n") << CRLF << true;
+        QTest::newRow("trailing empty lines") << QStringLiteral("<P>\r\n\r\n\r\n") << CRLF << true;
+        QTest::newRow("leading empty lines") << QStringLiteral("\r\n\r\nx") << CRLF << true;
+        QTest::newRow("Japanese") << QStringLiteral("<TITLE>無題HTML文章</TITLE>\r\n漢字かなカナ")
+                                  << CRLF << true;
+        QTest::newRow("half-width katakana") << QStringLiteral("ﾃｽﾄﾍﾟｰｼﾞ｡｢｣") << CRLF << true;
+        QTest::newRow("wave dash and full-width signs")
+            << QStringLiteral("10～20　－￢∥") << CRLF << true;
+        QTest::newRow("quotes and commas") << QStringLiteral("a,\"b\",'c',,\"\"") << CRLF << true;
+        QTest::newRow("leading spaces and tabs")
+            << QStringLiteral("   x, \"y\" 'z'\r\n\t\ty") << CRLF << true;
+        QTest::newRow("extensions") << QStringLiteral("①Ⅹ㈱髙﨑ⅰ") << CRLF << true;
+        QTest::newRow("control characters") << QStringLiteral("a\tb\x1b"
+                                                              "c")
+                                            << CRLF << true;
+        QTest::newRow("default page") << defaultPage() << CRLF << true;
+        // Many lines of mixed single- and double-byte characters.
+        QString longPage;
+        for (int i = 0; i < 5000; ++i)
+            longPage += QStringLiteral("<P>行%1 ｶﾅ～</P>\r\n").arg(i);
+        QTest::newRow("long page") << longPage << CRLF << true;
     }
-    void pageEndingInABreakReadsBackWhole()
+    void savedPageReadsBackWhole()
     {
         QFETCH(QString, text);
         QFETCH(LineEnding, ending);
-        PageFormat noFinalBreak = format(SJIS, false, ending);
-        noFinalBreak.finalLineBreak = false;
+        QFETCH(bool, finalBreak);
+        PageFormat shiftJis = format(SJIS, false, ending);
+        shiftJis.finalLineBreak = finalBreak;
         for (const EncodedDocument& encoded :
-             {encodeDocument(text, noFinalBreak),
-              encodeParagraphs(asParagraphs(text), noFinalBreak)}) {
+             {encodeDocument(text, shiftJis), encodeParagraphs(asParagraphs(text), shiftJis)}) {
             QVERIFY(!encoded.error);
+            if (finalBreak)
+                QVERIFY(encoded.bytes.endsWith(lineBreakUnits(ending).toLatin1()));
             const DecodedDocument decoded = decodeDocument(encoded.bytes);
+            QVERIFY(!decoded.error);
             QCOMPARE(decoded.text, text);
             QCOMPARE(decoded.format.lineEnding, ending);
             // Saved again, the same file.
@@ -279,6 +329,11 @@ private slots:
             << QByteArray("<p>\x82\xA0") << SJIS << false << QStringLiteral("<p>あ");
         QTest::newRow("no declaration, ASCII only")
             << QByteArray("<p>a\\b~") << SJIS << false << QStringLiteral("<p>a\\b~");
+        QTest::newRow("no declaration, Shift_JIS text")
+            << QByteArray("\x96\xB3\x91\xE8\x81\x60\r\n") << SJIS << false
+            << QStringLiteral("無題～");
+        QTest::newRow("no declaration, duplicate code of an IBM character")
+            << QByteArray("\xFA\x54") << SJIS << false << QStringLiteral("￢");
         QTest::newRow("first declaration counts")
             << QByteArray("<meta charset=euc-jp><meta charset=utf-8>\xA4\xA2") << EUC << false
             << QStringLiteral("<meta charset=euc-jp><meta charset=utf-8>あ");
@@ -497,6 +552,20 @@ private slots:
         QTest::newRow("no break at all")
             << QByteArray("abc") << CRLF << QStringLiteral("abc") << false;
         QTest::newRow("empty file") << QByteArray() << CRLF << QString() << false;
+        QTest::newRow("CR LF, no final break")
+            << QByteArray("a\r\nb") << CRLF << QStringLiteral("a\r\nb") << false;
+        QTest::newRow("final CR LF dropped")
+            << QByteArray("a\r\nb\r\n") << CRLF << QStringLiteral("a\r\nb") << false;
+        QTest::newRow("LF after each line")
+            << QByteArray("a\nb\n") << LF << QStringLiteral("a\r\nb") << false;
+        QTest::newRow("CR after each line")
+            << QByteArray("a\rb\r") << CR << QStringLiteral("a\r\nb") << false;
+        QTest::newRow("LF then CR, tied")
+            << QByteArray("a\n\rb") << LF << QStringLiteral("a\r\n\r\nb") << true;
+        QTest::newRow("CR before the final CR LF")
+            << QByteArray("a\r\r\n") << CRLF << QStringLiteral("a\r\n") << true;
+        QTest::newRow("mixed breaks, empty lines")
+            << QByteArray("\n\r\n\rx\n\n") << LF << QStringLiteral("\r\n\r\n\r\nx\r\n") << true;
     }
     void lineEndingStyle()
     {
@@ -545,6 +614,21 @@ private slots:
                           16);
         QTest::newRow("UTF-16BE without mark, LF")
             << wide << UTF16BE << false << LF << QByteArray("\0a\0\n\xD8\x3D\xDE\x00\0\n", 10);
+        // Code page 932 as Windows maps it, in a new page's format.
+        QTest::newRow("empty page, Shift_JIS CR LF")
+            << QString() << SJIS << false << CRLF << QByteArray("\r\n");
+        QTest::newRow("wave dash")
+            << QStringLiteral("～") << SJIS << false << CRLF << QByteArray("\x81\x60\r\n");
+        QTest::newRow("backslash and tilde")
+            << QStringLiteral("\\~") << SJIS << false << CRLF << QByteArray("\\~\r\n");
+        QTest::newRow("half-width katakana")
+            << QStringLiteral("ｱﾟ") << SJIS << false << CRLF << QByteArray("\xB1\xDF\r\n");
+        QTest::newRow("NEC extension")
+            << QStringLiteral("①㈱") << SJIS << false << CRLF << QByteArray("\x87\x40\x87\x8A\r\n");
+        QTest::newRow("IBM extension")
+            << QStringLiteral("髙") << SJIS << false << CRLF << QByteArray("\xFB\xFC\r\n");
+        QTest::newRow("breaks kept as they are") << QStringLiteral("a\r\n\r\nb") << SJIS << false
+                                                 << CRLF << QByteArray("a\r\n\r\nb\r\n");
         QTest::newRow("ISO-2022-JP, back to ASCII before each break")
             << QStringLiteral("日本\r\n語a¥") << JIS << false << CRLF
             << QByteArray("\x1B$BF|K\\\x1B(B\r\n\x1B$B8l\x1B(Ba\x1B(J\\\x1B(B\r\n");
@@ -570,54 +654,92 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<TextEncoding>("encoding");
         QTest::addColumn<LineEnding>("ending");
+        QTest::addColumn<qsizetype>("position");
         QTest::addColumn<qsizetype>("line");
         QTest::addColumn<qsizetype>("column");
         QTest::addColumn<uint>("character");
-        QTest::newRow("emoji in Shift_JIS") << QStringLiteral("<P>\r\n<P>\r\n笑顔😀") << SJIS << CRLF
-                                            << qsizetype(3) << qsizetype(3) << 0x1F600u;
+        QTest::newRow("emoji in Shift_JIS")
+            << QStringLiteral("<P>\r\n<P>\r\n笑顔😀") << SJIS << CRLF << qsizetype(12)
+            << qsizetype(3) << qsizetype(3) << 0x1F600u;
+        QTest::newRow("emoji in Shift_JIS after ASCII")
+            << QStringLiteral("<P>\r\n<P>\r\nab😀c") << SJIS << CRLF << qsizetype(12) << qsizetype(3)
+            << qsizetype(3) << 0x1F600u;
+        QTest::newRow("euro sign in Shift_JIS")
+            << QStringLiteral("5€") << SJIS << CRLF << qsizetype(1) << qsizetype(1) << qsizetype(2)
+            << 0x20ACu;
+        QTest::newRow("accented letter in Shift_JIS")
+            << QStringLiteral("café") << SJIS << CRLF << qsizetype(3) << qsizetype(1)
+            << qsizetype(4) << 0xE9u;
+        // These would be written as a look-alike that reads back differently.
         QTest::newRow("yen sign in Shift_JIS")
-            << QStringLiteral("a\r\n\\¥") << SJIS << CRLF << qsizetype(2) << qsizetype(2) << 0xA5u;
+            << QStringLiteral("a\r\n\\¥") << SJIS << CRLF << qsizetype(4) << qsizetype(2)
+            << qsizetype(2) << 0xA5u;
+        QTest::newRow("yen sign in Shift_JIS, first on its line")
+            << QStringLiteral("\r\n\\¥") << SJIS << CRLF << qsizetype(3) << qsizetype(2)
+            << qsizetype(2) << 0xA5u;
         QTest::newRow("yen sign in Shift_JIS, LF page")
-            << QStringLiteral("a\r\nb\r\nc¥") << SJIS << LF << qsizetype(3) << qsizetype(2)
-            << 0xA5u;
-        QTest::newRow("yen sign in EUC-JP")
-            << QStringLiteral("¥") << EUC << CRLF << qsizetype(1) << qsizetype(1) << 0xA5u;
-        QTest::newRow("overline in EUC-JP")
-            << QStringLiteral("x‾") << EUC << CRLF << qsizetype(1) << qsizetype(2) << 0x203Eu;
+            << QStringLiteral("a\r\nb\r\nc¥") << SJIS << LF << qsizetype(7) << qsizetype(3)
+            << qsizetype(2) << 0xA5u;
+        // After a long line of each width, the place still names it.
+        QTest::newRow("yen sign in Shift_JIS, far into the text")
+            << QString(20000, QLatin1Char('a')) + QStringLiteral("\r\n") +
+                   QString(20000, QChar(0x3042)) + QStringLiteral("¥")
+            << SJIS << CRLF << qsizetype(40002) << qsizetype(2) << qsizetype(20001) << 0xA5u;
+        QTest::newRow("overline in Shift_JIS")
+            << QStringLiteral("‾") << SJIS << CRLF << qsizetype(0) << qsizetype(1) << qsizetype(1)
+            << 0x203Eu;
+        QTest::newRow("wave dash U+301C in Shift_JIS")
+            << QStringLiteral("a\r\nb\r\n〜") << SJIS << CRLF << qsizetype(6) << qsizetype(3)
+            << qsizetype(1) << 0x301Cu;
+        QTest::newRow("minus sign in Shift_JIS")
+            << QStringLiteral("1−2") << SJIS << CRLF << qsizetype(1) << qsizetype(1) << qsizetype(2)
+            << 0x2212u;
+        QTest::newRow("lone surrogate in Shift_JIS")
+            << QString(QChar(0xD83D)) + QStringLiteral("x") << SJIS << CRLF << qsizetype(0)
+            << qsizetype(1) << qsizetype(1) << 0xD83Du;
+        QTest::newRow("yen sign in EUC-JP") << QStringLiteral("¥") << EUC << CRLF << qsizetype(0)
+                                            << qsizetype(1) << qsizetype(1) << 0xA5u;
+        QTest::newRow("overline in EUC-JP") << QStringLiteral("x‾") << EUC << CRLF << qsizetype(1)
+                                            << qsizetype(1) << qsizetype(2) << 0x203Eu;
         // EUC-JP-MS writes U+2225 as A1 C2, which EUC-JP reads as U+2016.
         QTest::newRow("parallel to in EUC-JP")
-            << QStringLiteral("\r\n∥") << EUC << CRLF << qsizetype(2) << qsizetype(1) << 0x2225u;
+            << QStringLiteral("\r\n∥") << EUC << CRLF << qsizetype(2) << qsizetype(2)
+            << qsizetype(1) << 0x2225u;
         QTest::newRow("private use in EUC-JP")
-            << QStringLiteral("①\uE000") << EUC << CRLF << qsizetype(1) << qsizetype(2) << 0xE000u;
+            << QStringLiteral("①\uE000") << EUC << CRLF << qsizetype(1) << qsizetype(1)
+            << qsizetype(2) << 0xE000u;
         QTest::newRow("half-width katakana in ISO-2022-JP")
-            << QStringLiteral("日本\r\nｱ") << JIS << LF << qsizetype(2) << qsizetype(1) << 0xFF71u;
-        QTest::newRow("emoji in ISO-2022-JP") << QStringLiteral("a\r\n\r\nb😀") << JIS << CRLF
-                                              << qsizetype(3) << qsizetype(2) << 0x1F600u;
+            << QStringLiteral("日本\r\nｱ") << JIS << LF << qsizetype(4) << qsizetype(2)
+            << qsizetype(1) << 0xFF71u;
+        QTest::newRow("emoji in ISO-2022-JP")
+            << QStringLiteral("a\r\n\r\nb😀") << JIS << CRLF << qsizetype(6) << qsizetype(3)
+            << qsizetype(2) << 0x1F600u;
         QTest::newRow("lone surrogate in UTF-16LE")
-            << QStringLiteral("x\r\ny") + QChar(0xD800) << UTF16LE << CRLF << qsizetype(2)
-            << qsizetype(2) << 0xD800u;
-        QTest::newRow("emoji in EUC-JP")
-            << QStringLiteral("😀") << EUC << CRLF << qsizetype(1) << qsizetype(1) << 0x1F600u;
+            << QStringLiteral("x\r\ny") + QChar(0xD800) << UTF16LE << CRLF << qsizetype(4)
+            << qsizetype(2) << qsizetype(2) << 0xD800u;
+        QTest::newRow("emoji in EUC-JP") << QStringLiteral("😀") << EUC << CRLF << qsizetype(0)
+                                         << qsizetype(1) << qsizetype(1) << 0x1F600u;
         QTest::newRow("lone surrogate in UTF-8, after a pair")
-            << QStringLiteral("😀") + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1) << qsizetype(2)
-            << 0xDC00u;
+            << QStringLiteral("😀") + QChar(0xDC00) << UTF8 << CRLF << qsizetype(2) << qsizetype(1)
+            << qsizetype(2) << 0xDC00u;
         // UTF-8 is encoded run by run between breaks and held characters: a
         // half of a pair at either end of a run is refused all the same.
         QTest::newRow("high surrogate before a break in UTF-8")
             << QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("\r\nc") << UTF8 << CRLF
-            << qsizetype(1) << qsizetype(3) << 0xD800u;
+            << qsizetype(2) << qsizetype(1) << qsizetype(3) << 0xD800u;
         QTest::newRow("high surrogate ending a UTF-8 page")
-            << QStringLiteral("a\r\nb") + QChar(0xD83D) << UTF8 << LF << qsizetype(2)
-            << qsizetype(2) << 0xD83Du;
+            << QStringLiteral("a\r\nb") + QChar(0xD83D) << UTF8 << LF << qsizetype(4)
+            << qsizetype(2) << qsizetype(2) << 0xD83Du;
         QTest::newRow("low surrogate after a held character in UTF-8")
             << QString(QChar(0xFDD2)) + QChar(0xDC00) << UTF8 << CRLF << qsizetype(1)
-            << qsizetype(2) << 0xDC00u;
+            << qsizetype(1) << qsizetype(2) << 0xDC00u;
     }
     void refusesWhatDoesNotReadBack()
     {
         QFETCH(QString, text);
         QFETCH(TextEncoding, encoding);
         QFETCH(LineEnding, ending);
+        QFETCH(qsizetype, position);
         QFETCH(qsizetype, line);
         QFETCH(qsizetype, column);
         QFETCH(uint, character);
@@ -625,6 +747,7 @@ private slots:
         QVERIFY(encoded.error);
         QVERIFY(encoded.bytes.isEmpty());
         QCOMPARE(encoded.error->encoding, encoding);
+        QCOMPARE(encoded.error->position, position);
         QCOMPARE(encoded.error->line, line);
         QCOMPARE(encoded.error->column, column);
         QCOMPARE(uint(encoded.error->character), character);
@@ -769,6 +892,18 @@ private slots:
         QTest::newRow("undeclared, neither UTF-8 nor Shift_JIS")
             << QByteArray("ok\n\x80") << SJIS << qsizetype(3) << qsizetype(2) << qsizetype(1)
             << QByteArray("\x80");
+        QTest::newRow("undeclared, unused single byte after CR LF")
+            << QByteArray("ok\r\n\x80") << SJIS << qsizetype(4) << qsizetype(2) << qsizetype(1)
+            << QByteArray("\x80");
+        QTest::newRow("undeclared, bad trail byte")
+            << QByteArray("a\r\nb\nc\x81\x7F") << SJIS << qsizetype(6) << qsizetype(3)
+            << qsizetype(2) << QByteArray("\x81\x7F");
+        QTest::newRow("undeclared, lead byte at the end")
+            << QByteArray("abc\x82") << SJIS << qsizetype(3) << qsizetype(1) << qsizetype(4)
+            << QByteArray("\x82");
+        QTest::newRow("undeclared, byte FF after a lone CR")
+            << QByteArray("x\rab\xFF") << SJIS << qsizetype(4) << qsizetype(2) << qsizetype(3)
+            << QByteArray("\xFF");
         // Without a mark, UTF-16 told by its NULs is read as UTF-16 or not
         // at all.
         QTest::newRow("UTF-16LE without mark, lone high surrogate")
