@@ -1,6 +1,6 @@
 #include "editor_bench.h"
 
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "files/file_io.h"
 
 #include "check_bench.h"

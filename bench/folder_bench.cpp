@@ -5,7 +5,7 @@
 // Markdown table. Usage: mh_folder_bench [pages] [bytes per page]
 
 #include "app/main_window.h"
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "find/folder_panel.h"
 #include "find/folder_results.h"
 

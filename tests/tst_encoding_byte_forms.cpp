@@ -3,7 +3,7 @@
 // ones): each is written back in the form its file used, a new one takes the
 // file's kind of form, and a file that mixed the forms of one character keeps
 // the standard one.
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 
 #include <QTest>
 

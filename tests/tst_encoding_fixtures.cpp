@@ -1,6 +1,6 @@
 // The pages of tests/data/encodings: each opens in the expected encoding and
 // form, to the expected text, and is saved back byte for byte.
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 
 #include <QFile>
 #include <QTest>

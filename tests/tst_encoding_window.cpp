@@ -1,7 +1,7 @@
 // Encodings through the main window: opening and saving fixture files, the
 // page-form panel in the status bar, the encoding submenu and the messages of refusals.
 #include "app/status_figures.h"
-#include "files/encoding_detection.h"
+#include "encodings/encoding_detection.h"
 #include "support/seams.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"

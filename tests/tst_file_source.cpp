@@ -1,7 +1,7 @@
 // A page held in the store over its file's bytes: cut into chunks, read in
 // its encoding, and written back as the very bytes wherever nobody touched it.
+#include "encodings/iconv_converter.h"
 #include "files/file_source.h"
-#include "files/iconv_converter.h"
 
 #include <QStringDecoder>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Find and replace across a folder: the bytes each file keeps, the files
 // skipped and why, taking a run back, and the page open in the editor.
 
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "files/text_splice.h"
 #include "find/folder_panel.h"
 #include "find/folder_results.h"

@@ -12,7 +12,7 @@
 #include "check/link_files.h"
 #include "check/link_target.h"
 #include "check/problem_list.h"
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "find/folder_panel.h"
 #include "support/seams.h"
 #include "support/test_files.h"

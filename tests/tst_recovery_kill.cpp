@@ -3,7 +3,7 @@
 // than a second before the kill.
 #include "app/page_recovery.h"
 #include "editor/free_space.h"
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "files/file_open.h"
 #include "recovery/journal.h"
 #include "recovery/orphans.h"

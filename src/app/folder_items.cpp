@@ -1,7 +1,7 @@
 #include "app/folder_items.h"
 
 #include "editor/document.h"
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "files/file_io.h"
 #include "files/file_open.h"
 #include "files/text_splice.h"

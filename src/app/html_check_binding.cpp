@@ -7,7 +7,7 @@
 #include "check/link_commands.h"
 #include "editor/document.h"
 #include "editor/page_text.h"
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "files/file_io.h"
 #include "files/file_open.h"
 #include "find/folder_panel.h"

@@ -2,7 +2,7 @@
 
 #include "editor/document.h"
 #include "editor/free_space.h"
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "files/file_io.h"
 #include "recovery/journal.h"
 #include "recovery/orphans.h"

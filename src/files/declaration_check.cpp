@@ -4,8 +4,8 @@
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "editor/page_text.h"
-#include "files/encoding_detection.h"
-#include "files/encoding_detection_labels.h"
+#include "encodings/encoding_detection.h"
+#include "encodings/encoding_detection_labels.h"
 #include "toolkit/message_box.h"
 
 #include <QRegularExpression>

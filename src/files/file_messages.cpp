@@ -1,6 +1,6 @@
 #include "files/file_messages.h"
 
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 
 #include <QStringList>
 

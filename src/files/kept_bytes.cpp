@@ -3,7 +3,7 @@
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "editor/page_text.h"
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 #include "files/file_source.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 
 #include <QByteArray>
 #include <QString>

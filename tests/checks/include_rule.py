@@ -15,7 +15,8 @@ SUBSYSTEM = {"editor", "toolkit"}
 ALLOWED = {
     "toolkit": {"toolkit"},
     "editor": {"editor", "toolkit"},
-    "files": {"files"} | SUBSYSTEM,
+    "encodings": {"encodings"} | SUBSYSTEM,
+    "files": {"files", "encodings"} | SUBSYSTEM,
     "commands": {"commands"} | SUBSYSTEM,
     "insert": {"insert"} | SUBSYSTEM,
     "caption": {"caption"} | SUBSYSTEM,

@@ -1,11 +1,11 @@
-#include "files/document_codec.h"
+#include "encodings/document_codec.h"
 
 #include "editor/held_characters.h"
-#include "files/byte_form_table.h"
-#include "files/encoding_detection.h"
-#include "files/iconv_converter.h"
-#include "files/line_endings.h"
-#include "files/round_trip_table.h"
+#include "encodings/byte_form_table.h"
+#include "encodings/encoding_detection.h"
+#include "encodings/iconv_converter.h"
+#include "encodings/line_endings.h"
+#include "encodings/round_trip_table.h"
 
 #include <QStringDecoder>
 

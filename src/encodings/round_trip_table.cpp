@@ -1,6 +1,6 @@
-#include "files/round_trip_table.h"
+#include "encodings/round_trip_table.h"
 
-#include "files/iconv_converter.h"
+#include "encodings/iconv_converter.h"
 
 #include <QChar>
 

@@ -1,7 +1,7 @@
-#include "files/byte_form_table.h"
+#include "encodings/byte_form_table.h"
 
-#include "files/iconv_converter.h"
-#include "files/round_trip_table.h"
+#include "encodings/iconv_converter.h"
+#include "encodings/round_trip_table.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "files/iconv_converter.h"
+#include "encodings/iconv_converter.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "files/line_endings.h"
+#include "encodings/line_endings.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "files/encoding_detection_labels.h"
+#include "encodings/encoding_detection_labels.h"
 
 #include <cstring>
 

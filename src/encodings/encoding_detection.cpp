@@ -1,6 +1,6 @@
-#include "files/encoding_detection.h"
+#include "encodings/encoding_detection.h"
 
-#include "files/encoding_detection_labels.h"
+#include "encodings/encoding_detection_labels.h"
 
 #include <QByteArray>
 #include <uchardet.h>
