@@ -233,6 +233,23 @@ private slots:
             QVERIFY2(findRowByToolButton(place.name), place.name);
     }
 
+    void everyMenuHandleNamesItsEntry()
+    {
+        WindowFixture f;
+        for (std::size_t i = 0; i < kMenuItemCount; ++i) {
+            const char* name = objectNameOf(MenuItem(i));
+            QAction* item = f.window().item(MenuItem(i));
+            QVERIFY2(item, name);
+            QCOMPARE(item->objectName(), QString::fromLatin1(name));
+        }
+        for (std::size_t i = 0; i < kSubmenuCount; ++i) {
+            const char* name = objectNameOf(Submenu(i));
+            QMenu* menu = f.window().submenu(Submenu(i));
+            QVERIFY2(menu, name);
+            QCOMPARE(menu->objectName(), QString::fromLatin1(name));
+        }
+    }
+
     void toolButtonsStandWhereDesigned()
     {
         WindowFixture f;

@@ -86,16 +86,11 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_document = new Document(this, m_freeSpace);
     showDocumentState();
     buildMenus();
-    addStatusPanels(m_statusBar, m_kas, m_freeSpace, *m_document,
-                    menuBar()->findChild<QMenu*>(QStringLiteral("mnuEncoding")));
-    bindUndoItems(menuItem(QStringLiteral("mnuEditUndo")), menuItem(QStringLiteral("mnuEditRedo")),
-                  m_freeSpace);
-    new RecentItems(*m_document, menuBar()->findChild<QMenu*>(QStringLiteral("mnuFileRecent")),
-                    menuItem(QStringLiteral("mnuRecentClear")));
-    bindPrintItems(menuItem(QStringLiteral("mnuFilePrint")),
-                   menuItem(QStringLiteral("mnuFilePrintPreview")), *m_document);
-    bindTagItems(menuItem(QStringLiteral("mnuPartnerTag")),
-                 menuItem(QStringLiteral("mnuCloseTags")), *m_document, m_freeSpace);
+    addStatusPanels(m_statusBar, m_kas, m_freeSpace, *m_document, submenu(Submenu::Encoding));
+    bindUndoItems(item(MenuItem::EditUndo), item(MenuItem::EditRedo), m_freeSpace);
+    new RecentItems(*m_document, submenu(Submenu::Recent), item(MenuItem::RecentClear));
+    bindPrintItems(item(MenuItem::FilePrint), item(MenuItem::FilePrintPreview), *m_document);
+    bindTagItems(item(MenuItem::PartnerTag), item(MenuItem::CloseTags), *m_document, m_freeSpace);
 
     m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
     m_document->setKas(QStringLiteral("*"));
@@ -114,8 +109,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     bindFindCommands(m_bindings, *m_findController, *m_freeSpace);
     m_htmlChecker = bindHtmlCheck(m_surface, *m_document, m_bindings);
     connect(m_htmlChecker->panel(), &CheckPanel::shownChanged, this, &main::applyLayout);
-    m_folderPanel =
-        bindFolderItems(m_surface, *m_document, menuItem(QStringLiteral("mnuFindInFolder")));
+    m_folderPanel = bindFolderItems(m_surface, *m_document, item(MenuItem::FindInFolder));
     connect(m_folderPanel, &FolderPanel::shownChanged, this, &main::applyLayout);
     bindFolderLinkCheck(*m_htmlChecker, *m_folderPanel, *m_document);
     m_recovery = new PageRecovery(*m_document);
@@ -124,8 +118,8 @@ main::main(QWidget* parent) : QMainWindow(parent)
     if (!restoreViewSettings(*m_freeSpace))
         m_document->setStatusText(settingsDamagedNote());
     bindViewItems(*this);
-    m_preview = new PreviewSplit(*m_document, m_surface, menuItem(QStringLiteral("mnuPreviewPane")),
-                                 menuItem(QStringLiteral("mnuPreviewFocus")));
+    m_preview = new PreviewSplit(*m_document, m_surface, item(MenuItem::PreviewPane),
+                                 item(MenuItem::PreviewFocus));
     connect(m_preview, &PreviewSplit::layoutWanted, this, &main::applyLayout);
     if (!m_preview->restore())
         m_document->setStatusText(settingsDamagedNote());
@@ -255,12 +249,15 @@ void main::buildMenus()
         menu->menuAction()->setObjectName(QString::fromLatin1(top.objectName));
         buildMenu(menu, top);
     }
+    for (std::size_t i = 0; i < kMenuItemCount; ++i)
+        m_items[i] = m_menuItems.value(QString::fromLatin1(objectNameOf(MenuItem(i))));
+    for (std::size_t i = 0; i < kSubmenuCount; ++i)
+        m_submenus[i] = menuBar()->findChild<QMenu*>(QString::fromLatin1(objectNameOf(Submenu(i))));
     for (QAction* action : std::as_const(m_menuItems)) {
         // Undo and redo keys stay the editing area's own, so a key undoes
         // exactly as it always has; the items' keys serve the rest of the
         // window.
-        const QString name = action->objectName();
-        if (name == QLatin1String("mnuEditUndo") || name == QLatin1String("mnuEditRedo"))
+        if (action == item(MenuItem::EditUndo) || action == item(MenuItem::EditRedo))
             continue;
         shortcuts << action->shortcuts();
     }

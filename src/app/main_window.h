@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/command_table.h"
+#include "app/menu_handles.h"
 
 #include <QEvent>
 #include <QHash>
@@ -65,6 +66,10 @@ public:
     // Runs a command as its menu item or tool button would.
     void runCommand(Command command, Trigger trigger);
 
+    // The menu items and submenus bound by hand.
+    QAction* item(MenuItem handle) const { return m_items[static_cast<std::size_t>(handle)]; }
+    QMenu* submenu(Submenu handle) const { return m_submenus[static_cast<std::size_t>(handle)]; }
+
     // A menu item or tool button by its object name, for tests.
     QAction* menuItem(const QString& objectName) const;
     QToolButton* toolButton(const QString& objectName) const;
@@ -124,6 +129,8 @@ private:
     CommandBindings m_bindings;
     CommandActions m_actions{};
     std::array<QToolButton*, kCommandCount> m_buttons{};
+    std::array<QAction*, kMenuItemCount> m_items{};
+    std::array<QMenu*, kSubmenuCount> m_submenus{};
     // By object name, for tests.
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QToolButton*> m_toolButtons;
