@@ -138,8 +138,7 @@ private slots:
     // A file keeps its line breaks when they are all of one form, CR alone
     // included. A file of mixed breaks is saved unedited as it was, and its
     // most common form (a tie goes to CR LF, then LF) is the form new breaks
-    // take, as the status bar says once it is open; ISO-2022-JP, written
-    // whole again, takes that form everywhere.
+    // take, as the status bar says once it is open; ISO-2022-JP too.
     void lineBreaksAreSavedInTheFormFound_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -166,37 +165,33 @@ private slots:
         struct Breaks {
             const char* name;
             const char* found;
-            const char* written;
             const char* form;  // as the status message says it
             const char* shown; // as the form panel shows it
             const char* item;
             bool mixed;
         };
         const Breaks cases[] = {
-            {"CR only", "ccc", "ccc", "CR", "CR", "mnuLineEndingCr", false},
-            {"LF only", "lll", "lll", "LF", "LF", "mnuLineEndingLf", false},
-            {"CR LF only", "bbb", "bbb", "CRLF", "CR+LF", "mnuLineEndingCrLf", false},
-            {"mostly CR", "clcbc", "ccccc", "CR", "CR", "mnuLineEndingCr", true},
-            {"mostly LF", "lbll", "llll", "LF", "LF", "mnuLineEndingLf", true},
-            {"mostly CR LF", "bcbl", "bbbb", "CRLF", "CR+LF", "mnuLineEndingCrLf", true},
-            {"CR and LF tied", "cllc", "llll", "LF", "LF", "mnuLineEndingLf", true},
-            {"all three tied", "clb", "bbb", "CRLF", "CR+LF", "mnuLineEndingCrLf", true},
+            {"CR only", "ccc", "CR", "CR", "mnuLineEndingCr", false},
+            {"LF only", "lll", "LF", "LF", "mnuLineEndingLf", false},
+            {"CR LF only", "bbb", "CRLF", "CR+LF", "mnuLineEndingCrLf", false},
+            {"mostly CR", "clcbc", "CR", "CR", "mnuLineEndingCr", true},
+            {"mostly LF", "lbll", "LF", "LF", "mnuLineEndingLf", true},
+            {"mostly CR LF", "bcbl", "CRLF", "CR+LF", "mnuLineEndingCrLf", true},
+            {"CR and LF tied", "cllc", "LF", "LF", "mnuLineEndingLf", true},
+            {"all three tied", "clb", "CRLF", "CR+LF", "mnuLineEndingCrLf", true},
         };
         for (const Encoding& encoding : encodings) {
-            const bool whole = QByteArray(encoding.name) == "ISO-2022-JP";
             for (const Breaks& breaks : cases) {
                 const QString form = QString::fromLatin1(breaks.form);
                 const QString status =
-                    !breaks.mixed ? QString()
-                    : whole ? QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。")
-                                  .arg(form)
-                            : QStringLiteral("改行が混在しています。新しい改行は %1 で保存します。")
-                                  .arg(form);
+                    breaks.mixed
+                        ? QStringLiteral("改行が混在しています。新しい改行は %1 で保存します。")
+                              .arg(form)
+                        : QString();
                 QTest::addRow("%s, %s", encoding.name, breaks.name)
                     << linesWithBreaks(encoding.line, QString::fromLatin1(breaks.found),
                                        encoding.unitSize)
-                    << linesWithBreaks(encoding.line,
-                                       QString::fromLatin1(whole ? breaks.written : breaks.found),
+                    << linesWithBreaks(encoding.line, QString::fromLatin1(breaks.found),
                                        encoding.unitSize)
                     << QStringLiteral("%1 · %2").arg(QString::fromLatin1(encoding.name),
                                                      QString::fromLatin1(breaks.shown))

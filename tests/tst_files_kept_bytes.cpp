@@ -120,6 +120,48 @@ private slots:
         QCOMPARE(contentsOf(path), first.left(mark) + y + first.mid(mark));
     }
 
+    // ISO-2022-JP keeps its own escapes (the 1978 set, the Roman set,
+    // redundant ones, none at the end) in every line nobody touched; a line
+    // typed into is written with the usual escapes, and a page whose end is
+    // left outside ASCII is written whole once typed at.
+    void isoEscapesStayWhereUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("at"); // where "X" is typed; -1 for nowhere
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray head = "<meta charset=iso-2022-jp>\r\n";
+        const QByteArray oldSets = "\x1b$@\x46\x7c\x1b(Jabc\x1b(B\r\n";
+        const QByteArray redundant = "\x1b$B\x4b\x5c\x1b(B\x1b(Bx\r\n";
+        const QByteArray noFinalEscape = head + "\x1b$B\x46\x7c\x4b\x5c";
+        QTest::newRow("unedited") << head + oldSets + redundant << -1 << head + oldSets + redundant;
+        QTest::newRow("unedited, no final escape") << noFinalEscape << -1 << noFinalEscape;
+        QTest::newRow("typed before a line that starts a set")
+            << head + oldSets + redundant << 32 << head + oldSets + "X" + redundant;
+        QTest::newRow("typed inside a run of kanji")
+            << head + "\x1b$B\x46\x7c\x4b\x5c\x1b(B\r\n" + oldSets << 28
+            << head + "\x1b$B\x46\x7c\x1b(BX\x1b$B\x4b\x5c\x1b(B\r\n" + oldSets;
+        QTest::newRow("typed after an end outside ASCII")
+            << noFinalEscape << 29 << head + "\x1b$B\x46\x7c\x4b\x5c\x1b(BX";
+    }
+    void isoEscapesStayWhereUntouched()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, at);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        WindowFixture f;
+        Seams seams;
+        const QString path = openBytes(f, seams, dir, file);
+        QCOMPARE(f.doc().pageFormat().encoding, TextEncoding::Iso2022Jp);
+        QVERIFY(heldOverItsFile(f));
+        if (at >= 0)
+            typeAt(f, at, QStringLiteral("X"));
+        QVERIFY(QFile::remove(path));
+        f.click("savCmd");
+        QVERIFY(seams.messages.isEmpty());
+        QCOMPARE(contentsOf(path), expected);
+    }
+
     // A typed line break takes the page's usual form; the breaks around it
     // keep theirs.
     void typedBreakTakesThePagesForm()

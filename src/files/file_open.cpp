@@ -141,22 +141,14 @@ QString openedStatus(const ReadPage& page)
                                "%2 として開きました。")
                     .arg(QString::fromLatin1(page.decoded.readAlikeLabel),
                          encodingName(page.decoded.format.encoding));
-    // A page held over its file's bytes keeps what it does not touch; an
-    // ISO-2022-JP page is written whole again.
-    const bool kept = page.decoded.format.encoding != TextEncoding::Iso2022Jp;
+    // A page held over its file's bytes keeps what it does not touch.
     const QString lineEnding = lineEndingName(page.decoded.format.lineEnding);
-    if (page.decoded.mixedLineBreaks && kept)
+    if (page.decoded.mixedLineBreaks)
         said << QStringLiteral("改行が混在しています。新しい改行は %1 で保存します。")
                     .arg(lineEnding);
-    else if (page.decoded.mixedLineBreaks)
-        said
-            << QStringLiteral("改行が混在していたため、保存時は %1 にそろえます。").arg(lineEnding);
-    if (page.decoded.mixedByteForms && kept)
+    if (page.decoded.mixedByteForms)
         said << QStringLiteral(
             "同じ文字に異なるコードが混在しています。新しく入れる文字は標準のコードで保存します。");
-    else if (page.decoded.mixedByteForms)
-        said << QStringLiteral(
-            "同じ文字に異なるコードが混在していたため、保存時は標準のコードにそろえます。");
     return said.join(u' ');
 }
 

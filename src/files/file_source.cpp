@@ -2,6 +2,7 @@
 
 #include <QMutexLocker>
 #include <algorithm>
+#include <array>
 
 namespace mh
 {
@@ -10,6 +11,8 @@ namespace
 {
 
 constexpr int kCacheSize = 16;
+// How the page's text separates its lines.
+constexpr char16_t kSeparator = u'\u2029';
 
 bool isUtf16Encoding(TextEncoding encoding)
 {
@@ -26,6 +29,52 @@ char16_t unitAt(TextEncoding encoding, QByteArrayView bytes, qsizetype at)
     const uchar a = byteAt(bytes, at);
     const uchar b = byteAt(bytes, at + 1);
     return char16_t(encoding == TextEncoding::Utf16Be ? (a << 8 | b) : (b << 8 | a));
+}
+
+// ISO-2022-JP's character sets, as its escapes choose them.
+enum class IsoSet { Ascii, Roman, Double };
+
+// The length of the escape at `at` (ESC ( B, ESC ( J, ESC $ @, ESC $ B) and
+// the set it chooses; 0 when no escape starts there.
+qsizetype isoEscapeAt(QByteArrayView bytes, qsizetype at, IsoSet* chosen)
+{
+    if (at + 3 > bytes.size() || bytes[at] != '\x1b')
+        return 0;
+    const char kind = bytes[at + 1];
+    const char set = bytes[at + 2];
+    if (kind == '(' && (set == 'B' || set == 'J')) {
+        *chosen = set == 'B' ? IsoSet::Ascii : IsoSet::Roman;
+        return 3;
+    }
+    if (kind == '$' && (set == '@' || set == 'B')) {
+        *chosen = IsoSet::Double;
+        return 3;
+    }
+    return 0;
+}
+
+// Where an ISO-2022-JP chunk that starts at `start` (in ASCII, as a chunk is
+// decoded on its own) ends: with the bytes when the rest fits, else after the
+// last line feed read in ASCII within the chunk length; -1 when there is none.
+qsizetype isoChunkEnd(QByteArrayView bytes, qsizetype start)
+{
+    const qsizetype limit = std::min(bytes.size(), start + store::Source::kChunkLength);
+    IsoSet set = IsoSet::Ascii;
+    qsizetype lastFeed = -1;
+    qsizetype at = start;
+    while (at < limit) {
+        IsoSet chosen = set;
+        if (const qsizetype escape = isoEscapeAt(bytes, at, &chosen)) {
+            set = chosen;
+            at += escape;
+            continue;
+        }
+        const bool feed = bytes[at] == '\n';
+        at += set == IsoSet::Double && !feed && bytes[at] != '\r' ? 2 : 1;
+        if (feed && set == IsoSet::Ascii)
+            lastFeed = at;
+    }
+    return at >= bytes.size() ? bytes.size() : lastFeed;
 }
 
 // Where the chunk that starts at `start` ends: after the last line feed in
@@ -137,7 +186,14 @@ std::shared_ptr<FileSource> FileSource::index(const QByteArray& bytes, const Lay
     for (qsizetype start = layout.head; start < all.size();) {
         if (cancelled && cancelled())
             return nullptr;
-        const qsizetype end = chunkEnd(encoding, all, start);
+        const qsizetype end = encoding == TextEncoding::Iso2022Jp ? isoChunkEnd(all, start)
+                                                                  : chunkEnd(encoding, all, start);
+        if (end <= start) {
+            // No place to cut where the escapes leave ASCII.
+            if (failure)
+                failure->chunkByte = start;
+            return nullptr;
+        }
         const std::optional<QString> text = source->m_decoder(all.sliced(start, end - start));
         if (!text) {
             if (failure)
@@ -186,9 +242,12 @@ std::optional<qsizetype> FileSource::byteOffsetIn(int chunk, int units) const
     const qsizetype end = m_byteStarts[chunk + 1];
     if (units == 0)
         return start;
+    const TextEncoding encoding = m_format.encoding;
+    // The last chunk of ISO-2022-JP may end outside ASCII.
+    if (encoding == TextEncoding::Iso2022Jp)
+        return isoByteOffsetIn(chunk, units);
     if (units == m_chunks[chunk].length)
         return end;
-    const TextEncoding encoding = m_format.encoding;
     if (isUtf16Encoding(encoding) && !m_layout.crLfIsOneUnit)
         return start + 2 * qsizetype(units);
     const QByteArrayView all = QByteArrayView(m_bytes).first(end);
@@ -205,6 +264,43 @@ std::optional<qsizetype> FileSource::byteOffsetIn(int chunk, int units) const
     }
     if (counted != units)
         return std::nullopt; // inside a character that reads as two units
+    return at;
+}
+
+std::optional<qsizetype> FileSource::isoByteOffsetIn(int chunk, int units) const
+{
+    // A run's bytes are copied alone, after text encoded from ASCII and
+    // before text that starts in ASCII, so a run starts and ends where the
+    // escapes leave ASCII: at the position itself, or after the escapes
+    // there that return to ASCII (they end the run before; the one after
+    // starts behind them).
+    const QByteArrayView all = QByteArrayView(m_bytes).first(m_byteStarts[chunk + 1]);
+    IsoSet set = IsoSet::Ascii;
+    qsizetype at = m_byteStarts[chunk];
+    int counted = 0;
+    while (at < all.size()) {
+        IsoSet chosen = set;
+        if (const qsizetype escape = isoEscapeAt(all, at, &chosen)) {
+            if (counted == units && set == IsoSet::Ascii)
+                break;
+            set = chosen;
+            at += escape;
+            continue;
+        }
+        if (counted == units)
+            break;
+        if (m_layout.crLfIsOneUnit && crLfAt(TextEncoding::Iso2022Jp, all, at))
+            at += 2;
+        else
+            at += set == IsoSet::Double && all[at] != '\n' && all[at] != '\r' ? 2 : 1;
+        ++counted;
+    }
+    if (counted != units)
+        return std::nullopt;
+    // The end of the page is the end of the file's text, whatever set it
+    // is left in; text encoded after it is read again by the caller.
+    if (set != IsoSet::Ascii && !(chunk + 1 == int(m_chunks.size()) && at == all.size()))
+        return std::nullopt;
     return at;
 }
 
@@ -237,31 +333,79 @@ std::optional<QByteArray> pageBytes(const store::Snapshot& page, const FileSourc
     bytes.reserve(source.bytes().size() + 64);
     bytes.append(source.head());
     store::Position position = 0;
+    // Text to encode is gathered until a kept run or the end, and encoded as
+    // one run: a stateful encoding then changes sets only where it must, and
+    // a pair cut between two pieces is whole again.
+    QString pending;
+    store::Position pendingAt = 0;
+    const auto flush = [&] {
+        if (pending.isEmpty())
+            return true;
+        const std::optional<QByteArray> encoded = encode(pending);
+        if (!encoded) {
+            if (failedAt)
+                *failedAt = pendingAt;
+            return false;
+        }
+        bytes.append(*encoded);
+        pending.clear();
+        return true;
+    };
     bool failed = false;
     page.forEachPiece([&](const store::Snapshot::Piece& piece) {
-        std::optional<QByteArrayView> kept;
         // A run cut inside a surrogate pair holds half a character: its
         // bytes alone would not read back, so it is encoded like new text.
         const bool whole = !piece.text.isEmpty() && !piece.text.front().isLowSurrogate() &&
                            !piece.text.back().isHighSurrogate();
-        if (piece.fromSource && whole)
-            kept = source.bytesOf(piece.sourceStart, piece.text.size());
+        const auto keep = [&](QByteArrayView kept) {
+            if (!flush())
+                return false;
+            bytes.append(kept);
+            return true;
+        };
+        const auto put = [&](QStringView part, store::Position at) {
+            if (pending.isEmpty())
+                pendingAt = at;
+            pending.append(part);
+        };
+        const std::optional<QByteArrayView> kept =
+            piece.fromSource && whole ? source.bytesOf(piece.sourceStart, piece.text.size())
+                                      : std::nullopt;
+        const qsizetype first =
+            kept || !piece.fromSource || !whole ? -1 : piece.text.indexOf(kSeparator);
         if (kept) {
-            bytes.append(*kept);
-        } else {
-            const std::optional<QByteArray> encoded = encode(piece.text);
-            if (!encoded) {
+            if (!keep(*kept)) {
                 failed = true;
-                if (failedAt)
-                    *failedAt = position;
                 return false;
             }
-            bytes.append(*encoded);
+        } else if (first < 0) {
+            put(piece.text, position);
+        } else {
+            // A run that cannot be copied whole (ISO-2022-JP cut outside
+            // ASCII) is tried as its first partial line, its whole lines
+            // and its last partial line, so the lines nobody touched keep
+            // their bytes.
+            const qsizetype last = piece.text.lastIndexOf(kSeparator);
+            const std::array<qsizetype, 4> cuts = {0, first + 1, last + 1, piece.text.size()};
+            for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+                const QStringView part = piece.text.sliced(cuts[i], cuts[i + 1] - cuts[i]);
+                if (part.isEmpty())
+                    continue;
+                if (const auto partKept =
+                        source.bytesOf(piece.sourceStart + cuts[i], part.size())) {
+                    if (!keep(*partKept)) {
+                        failed = true;
+                        return false;
+                    }
+                } else {
+                    put(part, position + cuts[i]);
+                }
+            }
         }
         position += piece.text.size();
         return true;
     });
-    if (failed)
+    if (failed || !flush())
         return std::nullopt;
     return bytes;
 }

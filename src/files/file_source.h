@@ -41,8 +41,9 @@ public:
     // Cuts and decodes the bytes between head and tail once, to count each
     // chunk's text; `cancelled`, asked between chunks, stops it. Runs on any
     // thread. UTF-16 is cut between units, the other encodings between
-    // characters, never between a CR and its LF. The encoding must be
-    // stateless (not ISO-2022-JP, whose escapes carry state across a cut).
+    // characters, never between a CR and its LF; ISO-2022-JP, whose escapes
+    // carry a state, only after a line feed read in ASCII, and its runs are
+    // copied only where they start and end in ASCII.
     static std::shared_ptr<FileSource> index(const QByteArray& bytes, const Layout& layout,
                                              const PageFormat& format, Decoder decoder,
                                              Failure* failure = nullptr,
@@ -69,8 +70,9 @@ public:
 private:
     FileSource() = default;
     // The byte offset of a UTF-16 offset inside one chunk, when it falls
-    // between characters.
+    // between characters (for ISO-2022-JP, where its escapes leave ASCII).
     std::optional<qsizetype> byteOffsetIn(int chunk, int units) const;
+    std::optional<qsizetype> isoByteOffsetIn(int chunk, int units) const;
 
     QByteArray m_bytes;
     Layout m_layout;

@@ -67,8 +67,6 @@ std::shared_ptr<const FileSource> checkedSource(const QByteArray& bytes, const P
 
 void keepFileBytes(Document& document, const QByteArray& bytes, const PageFormat& format)
 {
-    if (format.encoding == TextEncoding::Iso2022Jp)
-        return;
     PageText* text = PageText::of(document.freeSpace()->document());
     if (!text)
         return;
@@ -117,6 +115,12 @@ std::optional<QByteArray> keptPageBytes(const KeptPage& kept, const PageFormat& 
             return std::move(encoded.bytes);
         });
     if (!bytes)
+        return std::nullopt;
+    // ISO-2022-JP's kept runs and encoded runs meet where each is in ASCII;
+    // the whole is read again all the same, as every ISO-2022-JP save is,
+    // and written whole when it does not read as the page.
+    if (format.encoding == TextEncoding::Iso2022Jp &&
+        decodePageRun(*bytes, format.encoding) != kept.page.text())
         return std::nullopt;
     // The closing break, as encodeParagraphs writes it: when the file had
     // one or the page ends with a break; the file's own when it had one.

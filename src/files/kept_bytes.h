@@ -22,7 +22,7 @@ class FileSource;
 // Gives the editing area's store a source over the file's bytes once its
 // text is found to read as the page does; the check runs on a worker for a
 // large file, and nothing changes if the page was edited meanwhile.
-// ISO-2022-JP is left as it is: its escapes carry state across any cut.
+// ISO-2022-JP is cut only where its escapes leave ASCII.
 void keepFileBytes(Document& document, const QByteArray& bytes, const PageFormat& format);
 
 // The page and the file bytes it is held over, when a save in `format` can
