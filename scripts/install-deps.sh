@@ -9,11 +9,12 @@ packages=(
   libgl-dev libxkbcommon-dev
   qt6-qpa-plugins
   fonts-noto-cjk
-  xvfb xauth xdotool x11-utils x11-apps netpbm desktop-file-utils python3
+  xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps netpbm desktop-file-utils python3
   clang-format binutils
   libuchardet-dev libtidy-dev
   qt6-translations-l10n
   qt6-webengine-dev
+  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

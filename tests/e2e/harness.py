@@ -19,6 +19,25 @@ class E2EError(AssertionError):
     pass
 
 
+class E2ESkip(Exception):
+    """A scenario that cannot run here; its test is reported as skipped."""
+
+
+# The test's exit code for a skipped scenario (the build's SKIP_RETURN_CODE).
+SKIP_CODE = 77
+
+
+def require(gone, what):
+    """Skips the scenario when something it needs is missing (gone names it);
+    under CI, which installs everything, that is a failure instead."""
+    if not gone:
+        return
+    message = f"{what} needs {gone}"
+    if os.environ.get("CI") == "true":
+        raise E2EError(message + " (scripts/install-deps.sh installs it)")
+    raise E2ESkip(message)
+
+
 def wait_for(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.05):
     """Polls predicate until it returns a true value, or fails after timeout."""
     deadline = time.monotonic() + timeout
@@ -40,6 +59,11 @@ class Session:
         self.xvfb = None
         self.app = None
         self.display = None
+        # Variables the program is started with, over the test's own.
+        self.extra_env = {}
+        # Characters given keys of their own for typing, and the keys left.
+        self.mapped = set()
+        self.spare_keys = None
 
     # --- X server and program -------------------------------------------------
     def __enter__(self):
@@ -81,6 +105,7 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
         })
         env.pop("QT_QPA_PLATFORMTHEME", None)
+        env.update(self.extra_env)
         return env
 
     def start(self, *args):
@@ -150,7 +175,43 @@ class Session:
         self.xdotool("key", "--delay", "40", *keys)
 
     def type(self, text):
+        self.map_characters(text)
         self.xdotool("type", "--delay", "30", text)
+
+    def map_characters(self, text):
+        """Gives each character of text beyond ASCII a key of its own, kept
+        for the session. For a character on no key, xdotool maps one to a
+        spare key just for the key press and back; a program busy at that
+        moment reads the keyboard map after it was restored and loses the
+        character."""
+        wanted = sorted({c for c in text if ord(c) > 127} - self.mapped)
+        if not wanted:
+            return
+        if not shutil.which("xmodmap"):
+            raise E2EError("typing text beyond ASCII needs xmodmap (x11-xserver-utils)")
+        if self.spare_keys is None:
+            self.spare_keys = self._spare_keys()
+        if len(wanted) > len(self.spare_keys):
+            raise E2EError(f"no spare keys left for {''.join(wanted)!r}")
+        lines = []
+        for c in wanted:
+            lines.append(f"keycode {self.spare_keys.pop(0)} = U{ord(c):04X}")
+            self.mapped.add(c)
+        subprocess.run(["xmodmap", "-"], input="\n".join(lines) + "\n", env=self.env(), text=True,
+                       check=True)
+
+    def _spare_keys(self):
+        """Keys that type nothing or only multimedia symbols, which no
+        scenario presses."""
+        table = subprocess.run(["xmodmap", "-pke"], env=self.env(), capture_output=True,
+                               text=True, check=True).stdout
+        spare = []
+        for line in table.splitlines():
+            head, _, symbols = line.partition("=")
+            names = [n for n in symbols.split() if n != "NoSymbol"]
+            if all(n.startswith("XF86") for n in names):
+                spare.append(int(head.split()[1]))
+        return spare
 
     def click_at(self, window, x, y):
         self.xdotool("mousemove", "--window", window, str(x), str(y))

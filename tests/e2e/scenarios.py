@@ -9,7 +9,8 @@ import re
 import sys
 import time
 
-from harness import E2EError, Session, page_bytes, wait_for
+import accessibility
+from harness import SKIP_CODE, E2EError, E2ESkip, Session, page_bytes, require, wait_for
 
 MAIN = "^Markhollow 5$"
 QUESTION = "^Markhollow5$"
@@ -623,6 +624,57 @@ def replace_in_folder_by_keys(s, shots):
     s.wait_file("a.htm", text.replace("Tokyo-1", "Osaka-2").encode(encoding))
 
 
+PREVIEW_HEADING = "週末の散歩"
+# Typed line by line, Shift+Enter between lines (Enter would add <BR>); each
+# end tag is typed whole, over its completion.
+PREVIEW_PAGE = [
+    f"<H1>{PREVIEW_HEADING}</H1>",
+    "<P>川沿いの道を歩いて、小さな喫茶店でひと休み。</P>",
+    "<UL>",
+    "<LI>朝：公園で桜を見る</LI>",
+    "<LI>昼：喫茶店で抹茶ラテ</LI>",
+    "<LI>夕方：本屋に寄って帰る</LI>",
+    "</UL>",
+]
+
+
+def preview_reads_the_heading(s, shots):
+    """F12 shows the pane; a page typed by keys is read back from the pane
+    through the accessibility tree: a heading of the web document, not the
+    editing area's text, must read as typed."""
+    require(accessibility.missing(), "reading the accessibility tree")
+    flags = os.environ.get("QTWEBENGINE_CHROMIUM_FLAGS", "")
+    with accessibility.AccessibilityBus(s.workdir, s.display) as bus:
+        s.extra_env = dict(bus.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           QTWEBENGINE_CHROMIUM_FLAGS=f"{flags} --force-renderer-accessibility"
+                           .strip())
+        start_main(s)
+        s.key("F12")
+        # The engine loads with the pane; the window may be made anew for its
+        # drawing, so it is looked up again once the pane shows a document.
+        accessibility.wait_web_document(s.app, timeout=45)
+        window = s.wait_window(MAIN)
+        s.focus(window)
+        s.key("ctrl+Home", "ctrl+shift+End", "Delete")
+        for i, line in enumerate(PREVIEW_PAGE):
+            if i:
+                s.key("shift+Return")
+            s.type(line)
+        accessibility.wait_web_heading(s.app, PREVIEW_HEADING, timeout=45)
+        if shots:
+            s.xdotool("windowmove", "--sync", window, "0", "0")
+            s.xdotool("windowsize", "--sync", window, "900", "500")
+            time.sleep(1.5)                     # the pane lays the page out anew
+            s.screenshot(window, f"{shots}/preview.png")
+        s.app.kill()
+        s.app.wait()
+
+
+# Scenarios that read the accessibility tree run in an interpreter that has
+# python3-gi.
+READS_THE_TREE = {preview_reads_the_heading}
+
+
 SCENARIOS = {
     "killed_and_restored": killed_and_restored,
     "changed_on_disk_and_linked": changed_on_disk_and_linked,
@@ -640,6 +692,7 @@ SCENARIOS = {
     "first_minute": first_minute,
     "link_check_and_next_problem": link_check_and_next_problem,
     "replace_in_folder_by_keys": replace_in_folder_by_keys,
+    "preview_reads_the_heading": preview_reads_the_heading,
 }
 
 
@@ -652,9 +705,16 @@ def main(argv):
         sys.exit(__doc__ + "Scenarios: " + ", ".join(SCENARIOS))
     program, name = argv[1], argv[2]
     shots = argv[3] if len(argv) > 3 else None
+    if SCENARIOS[name] in READS_THE_TREE:
+        python = accessibility.interpreter_with_atspi()
+        if python and python != sys.executable:
+            os.execv(python, [python, *argv])
     with Session(program) as s:
         try:
             SCENARIOS[name](s, shots)
+        except E2ESkip as e:
+            print(f"{name}: skipped: {e}")
+            sys.exit(SKIP_CODE)
         except Exception:
             if s.app and s.app.poll() is not None and s.app.stderr:
                 sys.stderr.write(s.app.stderr.read().decode(errors="replace"))
