@@ -46,6 +46,11 @@ bool onlyAsksForInformation(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // The preview's web engine, loaded only when the pane is first shown,
+    // shares its graphics contexts with the window: without this, asked
+    // before the application object exists, it crashes on a display with
+    // OpenGL the moment its view is made.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     std::unique_ptr<QCoreApplication> app;
     if (onlyAsksForInformation(argc, argv))
         app = std::make_unique<QCoreApplication>(argc, argv);
