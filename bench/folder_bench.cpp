@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -57,8 +58,9 @@ void say(const QString& text)
     std::fflush(stdout);
 }
 
-// Waits for the panel, noting the longest the window's thread went without
-// serving its event loop.
+// Waits for the panel in an event loop, as the window does (it sleeps
+// between events and leaves the processors to the search), noting the
+// longest the window's thread went without serving a 5 ms timer.
 double waitForPanel(mh::FolderPanel& panel, qint64* longestGapMs)
 {
     QElapsedTimer clock;
@@ -66,10 +68,17 @@ double waitForPanel(mh::FolderPanel& panel, qint64* longestGapMs)
     QElapsedTimer gap;
     gap.start();
     *longestGapMs = 0;
-    while (panel.isRunning()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        *longestGapMs = std::max(*longestGapMs, gap.restart());
-    }
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        *longestGapMs = std::max(*longestGapMs, gap.restart() - 5);
+        if (!panel.isRunning())
+            loop.quit();
+    });
+    tick.start();
+    if (panel.isRunning())
+        loop.exec();
     return double(clock.nsecsElapsed()) / 1e6;
 }
 } // namespace

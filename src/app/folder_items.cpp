@@ -2,6 +2,7 @@
 
 #include "editor/document.h"
 #include "encodings/document_codec.h"
+#include "encodings/line_search.h"
 #include "files/file_io.h"
 #include "files/file_open.h"
 #include "files/text_splice.h"
@@ -27,13 +28,31 @@ QString decodeFailure(const CodecError& error)
         .arg(error.column);
 }
 
-FolderServices fileServices()
+} // namespace
+
+FolderServices folderFileServices()
 {
     FolderServices services;
     services.read = [](const QString& path) {
-        FileContents contents = readWholeFile(path);
+        // Each search thread reads every file into the same memory: a new
+        // buffer a file would cost its pages again each time.
+        thread_local QByteArray buffer;
+        FileContents contents = readFileBytes(path, std::move(buffer));
+        buffer = contents.bytes;
         return FolderServices::Read{std::move(contents.bytes),
                                     contents.failure.value_or(QString())};
+    };
+    services.linesHolding = [](const QByteArray& bytes, const QString& text,
+                               bool ignoreAsciiCase) -> std::optional<FolderServices::Lines> {
+        std::optional<FoundLines> found = linesHolding(bytes, text, ignoreAsciiCase);
+        if (!found)
+            return std::nullopt;
+        FolderServices::Lines lines;
+        lines.encoding = encodingName(found->encoding);
+        lines.lines.reserve(found->lines.size());
+        for (FoundLines::Line& line : found->lines)
+            lines.lines.push_back({line.number, std::move(line.text)});
+        return lines;
     };
     services.decode = [](const QByteArray& bytes) {
         DecodedDocument decoded = decodeDocument(bytes);
@@ -58,12 +77,11 @@ FolderServices fileServices()
     };
     return services;
 }
-} // namespace
 
 FolderPanel* bindFolderItems(QWidget* surface, Document& document, QAction* findInFolder)
 {
     auto* panel = new FolderPanel(
-        document, fileServices(),
+        document, folderFileServices(),
         [&document](const QString& path) { return openDocumentAt(document, path); }, surface);
     QObject::connect(findInFolder, &QAction::triggered, panel, &FolderPanel::openPanel);
     return panel;

@@ -6,6 +6,7 @@
 #include "encodings/iconv_converter.h"
 #include "encodings/line_endings.h"
 #include "encodings/round_trip_table.h"
+#include "encodings/sequence_table.h"
 
 #include <QStringDecoder>
 
@@ -155,8 +156,6 @@ std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding 
     const bool eucJp = encoding == TextEncoding::EucJp;
     IconvConverter extension(iconvTextName(),
                              eucJp ? iconvEucJpExtensionName() : iconvName(encoding));
-    const RoundTripTable* table = eucJp ? RoundTripTable::of(encoding) : nullptr;
-    const ByteFormTable* forms = eucJp ? ByteFormTable::of(encoding) : nullptr;
     text = QString(bytes.size(), Qt::Uninitialized);
     const char* in = bytes.constData();
     size_t inLeft = size_t(bytes.size());
@@ -166,26 +165,15 @@ std::optional<CodecError> decodeWithIconv(const QByteArray& bytes, TextEncoding 
     while (decoder.convert(in, inLeft, out, outLeft) == kIconvFailed) {
         const qsizetype position = qsizetype(in - bytes.constData());
         const qsizetype length = badSequenceLength(bytes, position, encoding);
-        const ByteFormTable::Form* otherForm =
-            forms ? forms->formOf(QByteArrayView(in, length)) : nullptr;
-        char16_t unit = otherForm ? otherForm->unit : 0;
-        const char* sequence = in;
-        size_t sequenceLeft = size_t(length);
-        char* unitOut = reinterpret_cast<char*>(&unit);
-        size_t unitLeft = sizeof unit;
-        const bool read = otherForm || (table && extension.isValid() &&
-                                        extension.convert(sequence, sequenceLeft, unitOut,
-                                                          unitLeft) != kIconvFailed &&
-                                        sequenceLeft == 0 && unitLeft == 0);
-        const RoundTripTable::Bytes* form = read ? &table->bytesOf(unit) : nullptr;
-        if (!otherForm &&
-            (!form || form->size != length || std::memcmp(form->bytes, in, size_t(length)) != 0)) {
+        const std::optional<char16_t> unit =
+            readRefusedSequence(QByteArrayView(in, length), encoding, extension);
+        if (!unit) {
             text.clear();
             return byteError(bytes, position, length, encoding);
         }
-        std::memcpy(out, &unit, sizeof unit);
-        out += sizeof unit;
-        outLeft -= sizeof unit;
+        std::memcpy(out, &*unit, sizeof *unit);
+        out += sizeof *unit;
+        outLeft -= sizeof *unit;
         in += length;
         inLeft -= size_t(length);
     }

@@ -424,6 +424,31 @@ Utf8Scan scanUtf8(QByteArrayView bytes)
             ++i;
             continue;
         }
+        // Most of a Japanese page: three bytes whose second byte has the
+        // full range (not E0, whose range is narrower, nor ED), two of them
+        // checked in one eight-byte word while they last.
+        const auto fullRange = [](uchar first) {
+            return (first & 0xF0) == 0xE0 && first != 0xE0 && first != 0xED;
+        };
+        if (fullRange(lead)) {
+            const qsizetype from = i;
+            while (size - i >= 8) {
+                quint64 word;
+                std::memcpy(&word, data + i, sizeof word);
+                if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN ||
+                    (word & 0x0000C0C000C0C000ULL) != 0x0000808000808000ULL ||
+                    !fullRange(uchar(word)) || !fullRange(uchar(word >> 24)))
+                    break;
+                i += 6;
+            }
+            if (size - i >= 3 && fullRange(data[i]) && (data[i + 1] & 0xC0) == 0x80 &&
+                (data[i + 2] & 0xC0) == 0x80)
+                i += 3;
+            if (i > from) {
+                scan.nonAscii = true;
+                continue;
+            }
+        }
         // The well-formed sequences: no overlong forms, no surrogates,
         // nothing above U+10FFFF. Only the second byte has a narrower range.
         qsizetype length = 0;

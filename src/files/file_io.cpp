@@ -106,9 +106,13 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes,
     return std::nullopt;
 }
 
-FileContents readWholeFile(const QString& path)
+namespace
+{
+// The file's bytes, or why not; the stamp too when asked.
+FileContents readBytes(const QString& path, bool stamp, QByteArray reuse = {})
 {
     FileContents contents;
+    contents.bytes = std::move(reuse);
     if (auto problem = lengthProblem(path)) {
         contents.failure = problem;
         return contents;
@@ -126,11 +130,25 @@ FileContents readWholeFile(const QString& path)
         contents.failure = systemReason(errno);
         return contents;
     }
-    contents.stamp = stampOf(fd.get());
-    if (const int error = posix::readToEnd(fd.get(), contents.bytes)) {
+    if (stamp)
+        contents.stamp = stampOf(fd.get());
+    if (const int error = posix::readToEnd(fd.get(), contents.bytes))
         contents.failure = systemReason(error);
+    return contents;
+}
+} // namespace
+
+FileContents readFileBytes(const QString& path, QByteArray reuse)
+{
+    return readBytes(path, false, std::move(reuse));
+}
+
+FileContents readWholeFile(const QString& path)
+{
+    FileContents contents = readBytes(path, true);
+    if (contents.failure)
         return contents;
-    }
+    const QByteArray name = QFile::encodeName(path);
     // Saves killed part way, in this run or an earlier one, left their
     // temporaries beside the file and perhaps in the backup folder.
     const posix::LinkEnd end = posix::followLinks(name);

@@ -30,6 +30,12 @@ struct FileContents {
 };
 
 // Reads the whole file; anything but a plain file (a pipe, a device) is refused.
+// Opening a page also clears what saves killed part way left beside it.
 FileContents readWholeFile(const QString& path);
+
+// The same read alone, for reading many files (a folder search): nothing
+// else is looked at, and the stamp is left empty. The bytes are read into
+// `reuse`'s memory when it has room and nobody else holds it.
+FileContents readFileBytes(const QString& path, QByteArray reuse = {});
 
 } // namespace mh

@@ -50,23 +50,33 @@ int writeAllAt(int fd, const QByteArray& bytes, qint64 offset)
 
 int readToEnd(int fd, QByteArray& bytes)
 {
-    bytes.clear();
+    // Read straight into the array (into the memory it has, when nobody
+    // else holds it), sized by the file and grown when the file grew
+    // meanwhile (or tells no size).
+    bytes.resize(0);
     struct stat info {
     };
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(qsizetype(info.st_size));
-    char buffer[65536];
+    qsizetype size = 0;
+    qsizetype capacity =
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? qsizetype(info.st_size) + 1 : 65536;
+    bytes.resize(capacity);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (size == capacity) {
+            capacity *= 2;
+            bytes.resize(capacity);
+        }
+        const ssize_t got = ::read(fd, bytes.data() + size, size_t(capacity - size));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             bytes.clear();
             return errno;
         }
-        if (got == 0)
+        if (got == 0) {
+            bytes.truncate(size);
             return 0;
-        bytes.append(buffer, qsizetype(got));
+        }
+        size += qsizetype(got);
     }
 }
 

@@ -396,10 +396,11 @@ void FolderPanel::start(bool withReplacement)
     const QStringList patterns = this->patterns();
     const bool subfolders = this->subfolders();
     const FolderServices services = m_services;
+    const QString byteText = byteSearchText(m_search->text(), matcher.options());
     auto cancelled = m_cancel;
     m_work = QtConcurrent::run(searchThreads(), [this, generation, where, patterns, subfolders,
                                                  matcher, replacement, openPath, openText, services,
-                                                 cancelled] {
+                                                 byteText, cancelled] {
         const auto stop = [&cancelled] { return cancelled->load(); };
         const QStringList files = folderPages(where, patterns, subfolders, stop);
         const ReplacementTemplate* with = replacement ? &*replacement : nullptr;
@@ -429,11 +430,11 @@ void FolderPanel::start(bool withReplacement)
                 page.fingerprint = textFingerprint(openText);
                 return page;
             }
-            return searchFile(path, services, matcher, with);
+            return searchFile(path, services, matcher, with, byteText);
         };
         // Files are read and searched a few at a time on every core, in
         // order; each holds one page at a time.
-        constexpr int kBlock = 16;
+        constexpr int kBlock = 64;
         for (int from = 0; from < files.size(); from += kBlock) {
             if (stop())
                 return;

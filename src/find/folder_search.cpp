@@ -190,8 +190,26 @@ QByteArray fingerprintOf(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
+QString byteSearchText(const QString& text, const FindOptions& options)
+{
+    if (text.isEmpty() || options.regularExpression || options.fold.any())
+        return QString();
+    QString beyondAscii;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return QString();
+        if (c.unicode() >= 0x80)
+            beyondAscii += c;
+    }
+    // Letters of other scripts have cases the bytes cannot ignore.
+    if (!options.caseSensitive &&
+        (beyondAscii.toCaseFolded() != beyondAscii || beyondAscii.toUpper() != beyondAscii))
+        return QString();
+    return text;
+}
+
 PageMatches searchFile(const QString& path, const FolderServices& services, const Matcher& matcher,
-                       const ReplacementTemplate* replacement)
+                       const ReplacementTemplate* replacement, const QString& byteText)
 {
     PageMatches page;
     page.path = path;
@@ -199,6 +217,20 @@ PageMatches searchFile(const QString& path, const FolderServices& services, cons
     if (!read.failure.isEmpty()) {
         page.failure = read.failure;
         return page;
+    }
+    if (!replacement && !byteText.isEmpty() && services.linesHolding) {
+        if (const std::optional<FolderServices::Lines> lines =
+                services.linesHolding(read.bytes, byteText, !matcher.options().caseSensitive)) {
+            page.encoding = lines->encoding;
+            for (const FolderServices::Line& line : lines->lines) {
+                for (FolderMatch& match : findInPage(line.text, matcher, nullptr, nullptr)) {
+                    match.start = match.length = -1;
+                    match.line = match.endLine = line.number;
+                    page.matches.push_back(std::move(match));
+                }
+            }
+            return page;
+        }
     }
     const FolderServices::Decoded decoded = services.decode(read.bytes);
     if (!decoded.failure.isEmpty()) {

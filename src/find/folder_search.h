@@ -34,6 +34,21 @@ struct FolderServices {
         QByteArray bytes;
         QString failure;
     };
+    // The lines of a page that hold a plain text, found in the file's
+    // bytes without reading the rest; nothing when the page must be read
+    // whole (an encoding or a page this cannot answer for: a guessed
+    // encoding, bytes that do not read, a text that has other byte forms).
+    struct Line {
+        int number = 1; // from 1
+        QString text;   // without its line break
+    };
+    struct Lines {
+        QString encoding;
+        std::vector<Line> lines;
+    };
+    std::function<std::optional<Lines>(const QByteArray& bytes, const QString& text,
+                                       bool ignoreAsciiCase)>
+        linesHolding;
     std::function<Read(const QString& path)> read;
     std::function<Decoded(const QByteArray& bytes)> decode;
     // The file's bytes with the edits put in, every other byte kept.
@@ -92,10 +107,17 @@ struct PageMatches {
     std::vector<FolderMatch> matches;
 };
 
+// The text of a search that the bytes of a page can answer (see
+// FolderServices::linesHolding): plain, one line, nothing folded, and letter
+// case ignored only where it is ASCII's; empty for any other.
+QString byteSearchText(const QString& text, const FindOptions& options);
+
 // Reads, decodes and searches one file; the fingerprint is taken when a
-// replacement is given.
+// replacement is given. Without one, a search with a byteSearchText reads
+// only the lines that hold it where the services can, and its matches then
+// have no page positions (start and length), only lines and offsets.
 PageMatches searchFile(const QString& path, const FolderServices& services, const Matcher& matcher,
-                       const ReplacementTemplate* replacement);
+                       const ReplacementTemplate* replacement, const QString& byteText = {});
 
 QByteArray fingerprintOf(const QByteArray& bytes);
 
