@@ -50,7 +50,9 @@ QThreadPool* searchThreads()
 {
     static QThreadPool* pool = [] {
         auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        // One thread runs the search and waits on the others, which read
+        // and search the files: one for each processor.
+        threads->setMaxThreadCount(qMax(2, QThread::idealThreadCount()) + 1);
         threads->setThreadPriority(QThread::LowestPriority);
         return threads;
     }();
