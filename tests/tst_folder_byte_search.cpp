@@ -9,6 +9,7 @@
 #include "encodings/sequence_table.h"
 #include "find/folder_search.h"
 #include "find/matcher.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -19,16 +20,6 @@ using namespace mh;
 
 namespace
 {
-QByteArray encoded(const QString& text, TextEncoding encoding)
-{
-    PageFormat format;
-    format.encoding = encoding;
-    format.finalLineBreak = false;
-    const EncodedDocument result = encodeDocument(text, format);
-    Q_ASSERT(!result.error);
-    return result.bytes;
-}
-
 const QByteArray kSjisHead = "<meta charset=\"Shift_JIS\">";
 const QByteArray kEucHead = "<meta charset=\"EUC-JP\">";
 const QByteArray kUtf8Head = "<meta charset=\"UTF-8\">";
@@ -39,7 +30,7 @@ QByteArray pageOf(const QByteArray& head, const QStringList& lines, const QList<
 {
     QByteArray bytes = head + "\r\n";
     for (int i = 0; i < lines.size(); ++i)
-        bytes += encoded(lines[i], encoding) + breaks[i % breaks.size()];
+        bytes += encodedText(lines[i], encoding) + breaks[i % breaks.size()];
     return bytes;
 }
 
@@ -143,11 +134,11 @@ private slots:
             << pageOf(kUtf8Head, lines, {"\n"}, TextEncoding::Utf8) + "\xEF\xB7\x92" << word
             << false << false << QList<int>{};
         QTest::newRow("no declaration: read whole")
-            << encoded(QStringLiteral("住所"), TextEncoding::ShiftJis) << word << false << false
+            << encodedText(QStringLiteral("住所"), TextEncoding::ShiftJis) << word << false << false
             << QList<int>{};
         QTest::newRow("ISO-2022-JP: read whole")
             << QByteArray("<meta charset=\"ISO-2022-JP\">\r\n") +
-                   encoded(QStringLiteral("住所"), TextEncoding::Iso2022Jp)
+                   encodedText(QStringLiteral("住所"), TextEncoding::Iso2022Jp)
             << word << false << false << QList<int>{};
         QTest::newRow("a character of two byte forms: read whole")
             << pageOf(kSjisHead, {QStringLiteral("≒")}, {"\r\n"}, TextEncoding::ShiftJis)

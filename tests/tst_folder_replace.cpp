@@ -6,6 +6,7 @@
 #include "find/folder_panel.h"
 #include "find/folder_results.h"
 #include "support/seams.h"
+#include "support/test_files.h"
 #include "support/window_fixture.h"
 #include "toolkit/message_box.h"
 
@@ -23,16 +24,6 @@ using namespace mh;
 
 namespace
 {
-QByteArray encoded(const QString& text, TextEncoding encoding)
-{
-    PageFormat format;
-    format.encoding = encoding;
-    format.finalLineBreak = false;
-    const EncodedDocument result = encodeDocument(text, format);
-    Q_ASSERT(!result.error);
-    return result.bytes;
-}
-
 QByteArray unit(char c, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf16Le)
@@ -62,20 +53,12 @@ QByteArray fileOf(const QStringList& pieces, const QList<QByteArray>& breaks, Te
 {
     QByteArray bytes = mark ? markOf(encoding) : QByteArray();
     for (int i = 0; i < pieces.size(); ++i) {
-        bytes += encoded(pieces[i], encoding);
+        bytes += encodedText(pieces[i], encoding);
         if (i < breaks.size())
             for (const char c : breaks[i])
                 bytes += unit(c, encoding);
     }
     return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QByteArray readFile(const QString& path)
@@ -121,10 +104,10 @@ void FolderReplaceTest::findsWithPlacesAndOpensAtMatch()
     QTemporaryDir dir;
     const QString top = dir.path() + QStringLiteral("/TOP.HTML");
     const QString deep = dir.path() + QStringLiteral("/a/b.htm");
-    writeFile(top, encoded(QStringLiteral("<p>\r\n😀ｶﾞ住所 住所</p>"), TextEncoding::Utf8));
-    writeFile(deep, encoded(QStringLiteral("住所"), TextEncoding::ShiftJis));
+    writeFile(top, encodedText(QStringLiteral("<p>\r\n😀ｶﾞ住所 住所</p>"), TextEncoding::Utf8));
+    writeFile(deep, encodedText(QStringLiteral("住所"), TextEncoding::ShiftJis));
     writeFile(dir.path() + QStringLiteral("/c.php"),
-              encoded(QStringLiteral("住所"), TextEncoding::Utf8));
+              encodedText(QStringLiteral("住所"), TextEncoding::Utf8));
 
     WindowFixture fixture;
     Seams seams;
@@ -214,7 +197,7 @@ void FolderReplaceTest::spliceKeepsUntouchedBytes()
     after[2].replace(kOld, written);
     QByteArray expected = mark ? markOf(enc) : QByteArray();
     for (int i = 0; i < after.size(); ++i) {
-        QByteArray piece = encoded(after[i], enc);
+        QByteArray piece = encodedText(after[i], enc);
         const QByteArray crLf = unit('\r', enc) + unit('\n', enc);
         const QByteArray lineBreak =
             fileOf({QString(), QString()},
@@ -269,20 +252,21 @@ void FolderReplaceTest::makeSite(Site& site)
     const QString footer = QStringLiteral("<address>") + kOld + QStringLiteral("</address>");
     site.sjisBytes =
         "<html><head><meta charset=\"Shift_JIS\"></head>\r\n" +
-        encoded(QStringLiteral("<p>①ようこそ</p>\r\n") + footer, TextEncoding::ShiftJis) + "\r\n";
+        encodedText(QStringLiteral("<p>①ようこそ</p>\r\n") + footer, TextEncoding::ShiftJis) +
+        "\r\n";
     site.eucBytes = "<html><head><meta charset=\"EUC-JP\"></head>\n" +
-                    encoded(QStringLiteral("<p>会社案内</p>"), TextEncoding::EucJp) + "\n" +
-                    encoded(footer, TextEncoding::EucJp) + "\r\n" +
-                    encoded(footer, TextEncoding::EucJp);
+                    encodedText(QStringLiteral("<p>会社案内</p>"), TextEncoding::EucJp) + "\n" +
+                    encodedText(footer, TextEncoding::EucJp) + "\r\n" +
+                    encodedText(footer, TextEncoding::EucJp);
     site.utf8Bytes = "\xEF\xBB\xBF<html><head><meta charset=\"UTF-8\"></head>\n" +
-                     encoded(QStringLiteral("<p>お知らせ😀</p>\n") + footer, TextEncoding::Utf8);
+                     encodedText(QStringLiteral("<p>お知らせ😀</p>\n") + footer, TextEncoding::Utf8);
     writeFile(site.sjis, site.sjisBytes);
     writeFile(site.euc, site.eucBytes);
     writeFile(site.utf8, site.utf8Bytes);
     // Not a page by its pattern, and a page that cannot be read.
-    writeFile(root + QStringLiteral("/notes.txt"), encoded(footer, TextEncoding::Utf8));
+    writeFile(root + QStringLiteral("/notes.txt"), encodedText(footer, TextEncoding::Utf8));
     writeFile(root + QStringLiteral("/old.html"),
-              "<meta charset=\"koi8-r\">" + encoded(footer, TextEncoding::Utf8));
+              "<meta charset=\"koi8-r\">" + encodedText(footer, TextEncoding::Utf8));
 }
 
 void FolderReplaceTest::runReplace(WindowFixture& fixture, const QString& folder,
@@ -346,15 +330,16 @@ void FolderReplaceTest::replacesAcrossEncodingsAndSkipsWithReasons()
              qPrintable(panel->summary()));
 
     QByteArray sjis = site.sjisBytes;
-    sjis.replace(encoded(kOld, TextEncoding::ShiftJis), encoded(kNew, TextEncoding::ShiftJis));
+    sjis.replace(encodedText(kOld, TextEncoding::ShiftJis),
+                 encodedText(kNew, TextEncoding::ShiftJis));
     QCOMPARE(readFile(site.sjis), sjis);
     QByteArray eucExpected = site.eucBytes;
-    const qsizetype first = eucExpected.indexOf(encoded(kOld, TextEncoding::EucJp));
-    eucExpected.replace(first, encoded(kOld, TextEncoding::EucJp).size(),
-                        encoded(kNew, TextEncoding::EucJp));
+    const qsizetype first = eucExpected.indexOf(encodedText(kOld, TextEncoding::EucJp));
+    eucExpected.replace(first, encodedText(kOld, TextEncoding::EucJp).size(),
+                        encodedText(kNew, TextEncoding::EucJp));
     QCOMPARE(readFile(site.euc), eucExpected);
     QByteArray utf8 = site.utf8Bytes;
-    utf8.replace(encoded(kOld, TextEncoding::Utf8), encoded(kNew, TextEncoding::Utf8));
+    utf8.replace(encodedText(kOld, TextEncoding::Utf8), encodedText(kNew, TextEncoding::Utf8));
     QCOMPARE(readFile(site.utf8), utf8);
 
     // One dated folder holds the three files as they were.

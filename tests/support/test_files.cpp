@@ -1,6 +1,10 @@
 #include "support/test_files.h"
 
+#include "encodings/document_codec.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 QByteArray contentsOf(const QString& path)
@@ -13,7 +17,19 @@ QByteArray contentsOf(const QString& path)
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
+    QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray encodedText(const QString& text, mh::TextEncoding encoding)
+{
+    mh::PageFormat format;
+    format.encoding = encoding;
+    format.finalLineBreak = false;
+    const mh::EncodedDocument result = mh::encodeDocument(text, format);
+    if (result.error)
+        qFatal("fixture text not encodable");
+    return result.bytes;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/page_format.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,5 +11,10 @@
 // comparison shows what went wrong.
 QByteArray contentsOf(const QString& path);
 
-// Writes the bytes to the file, failing the test when it cannot.
+// Writes the bytes to the file (its folder made first), failing the test when
+// it cannot.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// The text's bytes in the encoding, with no closing break; aborts the test
+// program when the fixture cannot be encoded.
+QByteArray encodedText(const QString& text, mh::TextEncoding encoding);
