@@ -3,6 +3,7 @@
 // real engine.
 #include "preview/preview_pane.h"
 #include "preview/preview_rules.h"
+#include "preview/rest_timer.h"
 #include "preview/served_file.h"
 #include "support/seams.h"
 #include "support/test_files.h"
@@ -252,6 +253,49 @@ private slots:
                                  QChar(0xFDD2) + QStringLiteral("</p>");
         QCOMPARE(preview::engineText(snapshot),
                  QStringLiteral("<p>a\nb") + QChar(0x2028) + QStringLiteral("</p>"));
+    }
+
+    void restTimerFiresOnceThePokesStop()
+    {
+        int fired = 0;
+        preview::RestTimer timer([&] { ++fired; });
+        // Poked faster than it rests, it waits on.
+        for (int i = 0; i < 15; ++i) {
+            timer.poke(250);
+            QTest::qWait(20);
+        }
+        QCOMPARE(fired, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 2000);
+        QVERIFY(!timer.isActive());
+        // A shorter rest than the one it waits for ends the wait sooner.
+        timer.poke(10000);
+        timer.poke(20);
+        QTRY_COMPARE_WITH_TIMEOUT(fired, 2, 2000);
+        timer.poke(20);
+        timer.stop();
+        QTest::qWait(100);
+        QCOMPARE(fired, 2);
+    }
+
+    void keysRenderOnceTypingPauses()
+    {
+        WindowFixture f;
+        setPage(f, QStringLiteral("<html><body>\r\n</body></html>"));
+        QWebEngineView* view = showPane(f);
+        QVERIFY(view);
+        QSignalSpy started(view, &QWebEngineView::loadStarted);
+        f.text().setSelStart(12);
+        for (const QChar key : QStringLiteral("<p id=k>keys</p>")) {
+            QTest::keyClicks(&f.text(), QString(key));
+            // 16 keys: longer than the pane waits, shorter than it each time.
+            QTest::qWait(25);
+        }
+        QCOMPARE(started.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, QStringLiteral("(document.getElementById('k')||{}).textContent"))
+                .toString(),
+            QStringLiteral("keys"), 5000);
+        QCOMPARE(started.size(), 1);
     }
 
     void typedTextReachesThePage()

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -36,6 +37,24 @@ void registerScheme()
     // network may not load these.
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void drawInSoftware()
+{
+    // Once, before the engine's first view.
+    static bool chosen = false;
+    if (chosen)
+        return;
+    chosen = true;
+    // The view is drawn by Qt Quick. Drawn with OpenGL, it is a texture in
+    // the window, and a window that holds one composes all of itself as a
+    // frame on every repaint of any widget in it: each key typed in the
+    // editing area cost a frame of the whole window (made by the processor
+    // where there is no graphics hardware). Drawn in software, the view's
+    // picture is painted with the window's other widgets and a key repaints
+    // only what it changed. The engine then rasterises the page on the
+    // processor too, which static pages of text and pictures take well.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 class PageServer final : public QWebEngineUrlSchemeHandler
@@ -227,6 +246,11 @@ public:
         m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
     }
 
+    void evaluate(const QString& script, std::function<void(const QVariant&)> answer) override
+    {
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, answer);
+    }
+
 private:
     struct Render {
         QString text;
@@ -269,5 +293,6 @@ extern "C" Q_DECL_EXPORT mh::preview::Engine*
 mh_preview_make_engine(QWidget* parent, const mh::preview::EngineEvents& events)
 {
     mh::preview::registerScheme();
+    mh::preview::drawInSoftware();
     return new mh::preview::EngineView(parent, events);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <functional>
 
 class QWidget;
@@ -32,6 +33,8 @@ public:
     virtual void render(const QString& text, const QString& pagePath) = 0;
     // Runs a script of the pane's own, out of reach of the page's scripts.
     virtual void runScript(const QString& script) = 0;
+    // The same, handing the script's value to `answer` once the page gave it.
+    virtual void evaluate(const QString& script, std::function<void(const QVariant&)> answer) = 0;
 };
 
 using MakeEngine = Engine* (*)(QWidget* parent, const EngineEvents& events);

@@ -2,6 +2,7 @@
 
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "editor/page_text.h"
 #include "preview/preview_engine.h"
 #include "preview/served_file.h"
 #include "toolkit/shell_execute.h"
@@ -53,7 +54,8 @@ QString singleLine(QString text)
 } // namespace
 
 PreviewPane::PreviewPane(Document& document, QWidget* parent)
-    : QWidget(parent), m_document(document)
+    : QWidget(parent), m_document(document), m_renderTimer([this] { render(); }),
+      m_caretTimer([this] { caretRested(); })
 {
     setObjectName(QStringLiteral("PreviewPane"));
     auto* layout = new QVBoxLayout(this);
@@ -66,17 +68,11 @@ PreviewPane::PreviewPane(Document& document, QWidget* parent)
     m_note->hide();
     layout->addWidget(m_note);
 
-    m_renderTimer.setSingleShot(true);
-    connect(&m_renderTimer, &QTimer::timeout, this, &PreviewPane::render);
-    m_caretTimer.setSingleShot(true);
-    m_caretTimer.setInterval(kCaretRestMs);
-    connect(&m_caretTimer, &QTimer::timeout, this, &PreviewPane::caretRested);
-
     FreeSpace* editor = document.freeSpace();
     connect(editor, &FreeSpace::Change, this, &PreviewPane::pageChanged);
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (m_engine && isVisible())
-            m_caretTimer.start();
+            m_caretTimer.poke(kCaretRestMs);
     });
     // A save under another name moves the page's folder; a load in slices
     // renders once it is complete.
@@ -98,6 +94,14 @@ QWidget* PreviewPane::view() const
 QString PreviewPane::note() const
 {
     return m_note->isVisible() || !m_note->text().isEmpty() ? m_note->text() : QString();
+}
+
+void PreviewPane::evaluate(const QString& script, std::function<void(const QVariant&)> answer)
+{
+    if (m_engine)
+        m_engine->evaluate(script, std::move(answer));
+    else
+        answer(QVariant());
 }
 
 void PreviewPane::showEvent(QShowEvent* event)
@@ -138,7 +142,15 @@ void PreviewPane::pageChanged()
     m_stale = true;
     if (!m_engine || !isVisible())
         return;
-    m_renderTimer.start(preview::renderDelayMs(m_document.page().length()));
+    m_renderTimer.poke(preview::renderDelayMs(pageLength()));
+}
+
+qsizetype PreviewPane::pageLength() const
+{
+    // The page's length as the store keeps it, without a snapshot.
+    if (const PageText* text = PageText::of(m_document.freeSpace()->document()))
+        return text->length();
+    return m_document.page().length();
 }
 
 void PreviewPane::render()

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "preview/preview_rules.h"
+#include "preview/rest_timer.h"
 
-#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -35,6 +36,9 @@ public:
     // The line above the view: why relative files do not show yet, that a
     // large page waits for a pause, or why there is no engine.
     QString note() const;
+    // Reads the shown page: runs a script of the pane's own and hands its
+    // value to `answer` (at once, invalid, when there is no engine).
+    void evaluate(const QString& script, std::function<void(const QVariant&)> answer);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +50,7 @@ private:
     void caretRested();
     void followLink(const QUrl& url);
     void updateNote(qsizetype length);
+    qsizetype pageLength() const;
 
     Document& m_document;
     QLabel* m_note = nullptr;
@@ -53,8 +58,9 @@ private:
     bool m_loadFailed = false;
     // The page changed since the last render.
     bool m_stale = true;
-    QTimer m_renderTimer;
-    QTimer m_caretTimer;
+    // Each key pokes both; they fire once typing or the caret rests.
+    preview::RestTimer m_renderTimer;
+    preview::RestTimer m_caretTimer;
     preview::ElementAt m_caretElement;
     QString m_renderedPath;
 };
