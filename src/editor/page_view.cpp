@@ -1,0 +1,1059 @@
+#include "editor/page_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace mh
+{
+
+namespace
+{
+
+constexpr int kTabSpaces = 8;
+// How far past the screen's edges a long line's window is laid out, so a
+// character cut by the edge is drawn whole.
+constexpr store::Position kWindowMargin = 64;
+// In wrap mode the vertical bar follows the page's positions; this many
+// steps at most.
+constexpr qint64 kBarSteps = 1 << 24;
+
+class FontWidths final : public view::CharWidths
+{
+public:
+    explicit FontWidths(const QFont& font) : m_metrics(font) {}
+
+protected:
+    float measure(char32_t c) const override
+    {
+        if (c == U'\t')
+            return float(m_metrics.horizontalAdvance(QLatin1Char(' ')) * kTabSpaces);
+        const char32_t one[] = {c};
+        return float(m_metrics.horizontalAdvance(QString::fromUcs4(one, 1)));
+    }
+
+private:
+    QFontMetricsF m_metrics;
+};
+
+// What a layout shows for the page's text: separators that Qt would break
+// a line at are drawn as signs of the same length.
+QString shown(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QChar::LineSeparator)
+            c = QChar(0x21B5);
+        else if (c == QChar::ParagraphSeparator)
+            c = QChar(0x00B6);
+    }
+    return text;
+}
+
+bool isBreakUnit(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+} // namespace
+
+PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    m_widths = std::make_unique<FontWidths>(font());
+    m_blink.setInterval(std::max(QGuiApplication::styleHints()->cursorFlashTime() / 2, 100));
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_caretShown = !m_caretShown;
+        viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_settingBars)
+            return;
+        const Position length = m_store.length();
+        if (!m_wrap || length == 0) {
+            m_topLine = value;
+            m_topRow = 0;
+        } else {
+            const qint64 steps = std::min<qint64>(length, kBarSteps);
+            const Position at = Position((long double)value * length / steps);
+            const Line line = lineHolding(at);
+            m_topLine = line.index;
+            m_topRow = rowHolding(line, at - line.start);
+        }
+        viewport()->update();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_settingBars)
+            return;
+        m_scrollX = value;
+        viewport()->update();
+    });
+    updateScrollBars();
+}
+
+PageView::~PageView() = default;
+
+// ---- the page
+
+void PageView::setSource(std::shared_ptr<const store::Source> source)
+{
+    m_store = store::TextStore(std::move(source));
+    m_history.clear();
+    m_caret = m_anchor = 0;
+    m_topLine = m_topRow = 0;
+    m_scrollX = 0;
+    m_widestSeen = 0;
+    forgetLayouts();
+    updateScrollBars();
+    viewport()->update();
+    emit textChanged();
+    emit caretMoved();
+}
+
+void PageView::setText(const QString& text)
+{
+    setSource(store::sourceFromText(text));
+}
+
+PageView::Line PageView::lineAt(std::int64_t index) const
+{
+    const store::Snapshot page = m_store.snapshot();
+    Line line;
+    line.index = std::clamp<std::int64_t>(index, 0, page.lineCount() - 1);
+    line.start = page.lineStart(line.index);
+    line.next = page.lineStart(line.index + 1);
+    Position end = line.next;
+    if (line.index + 1 < page.lineCount()) {
+        const QString tail =
+            page.text(std::max(line.start, end - 2), std::min<Position>(2, end - line.start));
+        end -= (tail.size() == 2 && tail == QLatin1String("\r\n")) ? 2 : 1;
+    }
+    line.length = end - line.start;
+    return line;
+}
+
+PageView::Line PageView::lineHolding(Position position) const
+{
+    return lineAt(m_store.snapshot().lineOf(position));
+}
+
+QString PageView::lineSlice(const Line& line, Position from, Position count) const
+{
+    from = std::clamp<Position>(from, 0, line.length);
+    count = std::clamp<Position>(count, 0, line.length - from);
+    return m_store.snapshot().text(line.start + from, count);
+}
+
+view::LineReader PageView::readerOf(const Line& line) const
+{
+    const store::Snapshot page = m_store.snapshot();
+    return [page, line](Position from, Position count) {
+        from = std::clamp<Position>(from, 0, line.length);
+        count = std::clamp<Position>(count, 0, line.length - from);
+        return page.text(line.start + from, count);
+    };
+}
+
+view::LongLine& PageView::longLine(const Line& line)
+{
+    auto& slot = m_longLines[line.index];
+    if (!slot || slot->length() != line.length) {
+        slot = std::make_unique<view::LongLine>(*m_widths);
+        slot->reset(line.length);
+    }
+    slot->setWrapWidth(m_wrap ? std::max(viewport()->width() - 4, 16) : 0);
+    return *slot;
+}
+
+std::shared_ptr<QTextLayout> PageView::layoutOf(const QString& text, bool wrap) const
+{
+    auto layout = std::make_shared<QTextLayout>(shown(text), font());
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) *
+                              kTabSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    const double width = wrap ? std::max(viewport()->width() - 4, 16) : 1e9;
+    layout->beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine row = layout->createLine();
+        if (!row.isValid())
+            break;
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, y));
+        y += rowHeight();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+PageView::Row PageView::rowOf(const Line& line, std::int64_t index)
+{
+    Row row;
+    row.line = line;
+    row.row = index;
+    if (line.length <= kLongLine) {
+        auto& cached = m_lineLayouts[line.index];
+        if (!cached)
+            cached = layoutOf(lineSlice(line, 0, line.length), m_wrap);
+        const int count = std::max(cached->lineCount(), 1);
+        row.row = std::clamp<std::int64_t>(index, 0, count - 1);
+        row.layout = cached;
+        row.layoutLine = int(row.row);
+        const QTextLine drawn = cached->lineAt(row.layoutLine);
+        row.from = drawn.isValid() ? drawn.textStart() : 0;
+        row.to = drawn.isValid() ? drawn.textStart() + drawn.textLength() : line.length;
+        row.last = row.row == count - 1;
+        return row;
+    }
+    view::LongLine& geometry = longLine(line);
+    const view::LineReader read = readerOf(line);
+    if (m_wrap) {
+        row.from = geometry.rowStart(index, read);
+        if (row.from >= line.length && index > 0) {
+            // Past the last row: the last one.
+            const std::int64_t last = geometry.rowOf(line.length, read);
+            return rowOf(line, last);
+        }
+        row.to = geometry.rowStart(index + 1, read);
+        row.last = row.to >= line.length;
+        row.layoutStart = row.from;
+        const auto key = qMakePair(line.index, index);
+        auto& cached = m_rowLayouts[key];
+        if (!cached)
+            cached = layoutOf(lineSlice(line, row.from, row.to - row.from), false);
+        row.layout = cached;
+        return row;
+    }
+    // Without wrapping: a window of the line around what the screen shows.
+    const Position first =
+        std::max<Position>(0, geometry.columnAt(m_scrollX, read) - kWindowMargin);
+    const Position last = std::min(
+        line.length, geometry.columnAt(m_scrollX + viewport()->width(), read) + kWindowMargin);
+    Position from = first;
+    if (from > 0 && QChar(lineSlice(line, from, 1).at(0)).isLowSurrogate())
+        --from;
+    row.from = 0;
+    row.to = line.length;
+    row.layoutStart = from;
+    row.originX = geometry.xAt(from, read);
+    const auto key = qMakePair(line.index, -1 - from);
+    auto& cached = m_rowLayouts[key];
+    if (!cached)
+        cached = layoutOf(lineSlice(line, from, last - from), false);
+    row.layout = cached;
+    return row;
+}
+
+bool PageView::hasRow(const Line& line, std::int64_t index)
+{
+    if (index <= 0)
+        return index == 0;
+    if (!m_wrap)
+        return false;
+    if (line.length <= kLongLine)
+        return index < rowOf(line, 0).layout->lineCount();
+    return longLine(line).rowStart(index, readerOf(line)) < line.length;
+}
+
+std::int64_t PageView::rowHolding(const Line& line, Position column)
+{
+    if (!m_wrap)
+        return 0;
+    if (line.length <= kLongLine) {
+        const Row first = rowOf(line, 0);
+        const QTextLine row = first.layout->lineForTextPosition(int(column));
+        return row.isValid() ? row.lineNumber() : std::max(first.layout->lineCount() - 1, 0);
+    }
+    return longLine(line).rowOf(column, readerOf(line));
+}
+
+double PageView::xOf(Row& row, Position column)
+{
+    const QTextLine drawn = row.layout->lineAt(row.layoutLine);
+    const Position inLayout = column - row.layoutStart;
+    if (drawn.isValid() && inLayout >= 0 && inLayout <= row.layout->text().size()) {
+        int cursor = int(inLayout);
+        return row.originX + drawn.cursorToX(&cursor);
+    }
+    // A long line's column outside the window on screen.
+    return longLine(row.line).xAt(column, readerOf(row.line));
+}
+
+store::Position PageView::columnAt(Row& row, double x)
+{
+    const QTextLine drawn = row.layout->lineAt(row.layoutLine);
+    const double inLayout = x - row.originX;
+    const double layoutWidth = drawn.isValid() ? drawn.naturalTextWidth() : 0;
+    if (!m_wrap && row.line.length > kLongLine &&
+        (inLayout < 0 ||
+         (inLayout > layoutWidth && row.layoutStart + row.layout->text().size() < row.line.length)))
+        return longLine(row.line).columnAt(x, readerOf(row.line));
+    if (!drawn.isValid())
+        return row.from;
+    Position column = row.layoutStart + drawn.xToCursor(inLayout);
+    // A click past the end of a row that wrapped stays on that row.
+    if (!row.last && column >= row.to && row.to > row.from)
+        column = previousCharacter(row.line.start + row.to) - row.line.start;
+    return std::clamp(column, row.from, row.to);
+}
+
+int PageView::rowHeight() const
+{
+    return std::max(1, int(std::ceil(QFontMetricsF(font()).lineSpacing())));
+}
+
+int PageView::visibleRowCount() const
+{
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+bool PageView::stepRows(std::int64_t& line, std::int64_t& row, std::int64_t delta)
+{
+    const std::int64_t lines = m_store.lineCount();
+    if (!m_wrap) {
+        const std::int64_t target = std::clamp<std::int64_t>(line + delta, 0, lines - 1);
+        const bool all = target == line + delta;
+        line = target;
+        row = 0;
+        return all;
+    }
+    while (delta > 0) {
+        const Line current = lineAt(line);
+        if (hasRow(current, row + 1)) {
+            ++row;
+        } else if (line + 1 < lines) {
+            ++line;
+            row = 0;
+        } else {
+            return false;
+        }
+        --delta;
+    }
+    while (delta < 0) {
+        if (row > 0) {
+            --row;
+        } else if (line > 0) {
+            --line;
+            const Line previous = lineAt(line);
+            row = rowHolding(previous, previous.length);
+        } else {
+            return false;
+        }
+        ++delta;
+    }
+    return true;
+}
+
+std::vector<PageView::Row> PageView::visibleRows()
+{
+    std::vector<Row> rows;
+    const int wanted = viewport()->height() / rowHeight() + 1;
+    std::int64_t line = m_topLine;
+    std::int64_t row = m_topRow;
+    const std::int64_t lines = m_store.lineCount();
+    while (int(rows.size()) < wanted && line < lines) {
+        const Line current = lineAt(line);
+        rows.push_back(rowOf(current, row));
+        if (!stepRows(line, row, 1))
+            break;
+    }
+    return rows;
+}
+
+// ---- the caret
+
+QRect PageView::caretRect() const
+{
+    auto* self = const_cast<PageView*>(this);
+    const Line line = lineHolding(m_caret);
+    const std::int64_t index = self->rowHolding(line, m_caret - line.start);
+    // Rows between the top and the caret, within a screen.
+    std::int64_t l = m_topLine;
+    std::int64_t r = m_topRow;
+    const int limit = visibleRowCount() + 2;
+    int y = 0;
+    for (int i = 0; i <= limit; ++i) {
+        if (l == line.index && r == index) {
+            Row row = self->rowOf(line, index);
+            const double x = self->xOf(row, m_caret - line.start) - m_scrollX + 2;
+            return QRect(int(std::floor(x)), y, 2, rowHeight());
+        }
+        if (l > line.index || !self->stepRows(l, r, 1))
+            break;
+        y += rowHeight();
+    }
+    return QRect(-10, -10, 0, 0);
+}
+
+store::Position PageView::positionAt(const QPoint& point)
+{
+    std::int64_t line = m_topLine;
+    std::int64_t row = m_topRow;
+    stepRows(line, row, std::max(0, point.y()) / rowHeight());
+    const Line current = lineAt(line);
+    Row drawn = rowOf(current, row);
+    return current.start + columnAt(drawn, point.x() - 2 + m_scrollX);
+}
+
+store::Position PageView::previousCharacter(Position from) const
+{
+    if (from <= 0)
+        return 0;
+    const QString before =
+        m_store.snapshot().text(std::max<Position>(0, from - 2), std::min<Position>(2, from));
+    if (before.size() == 2 && ((before[0] == u'\r' && before[1] == u'\n') ||
+                               (before[0].isHighSurrogate() && before[1].isLowSurrogate())))
+        return from - 2;
+    return from - 1;
+}
+
+store::Position PageView::nextCharacter(Position from) const
+{
+    const Position length = m_store.length();
+    if (from >= length)
+        return length;
+    const QString after = m_store.snapshot().text(from, 2);
+    if (after.size() == 2 && ((after[0] == u'\r' && after[1] == u'\n') ||
+                              (after[0].isHighSurrogate() && after[1].isLowSurrogate())))
+        return from + 2;
+    return from + 1;
+}
+
+store::Position PageView::wordBoundary(Position from, bool forward) const
+{
+    const Line line = lineHolding(from);
+    const Position column = from - line.start;
+    if (forward && column >= line.length)
+        return line.next;
+    if (!forward && column == 0)
+        return line.index > 0 ? lineAt(line.index - 1).start + lineAt(line.index - 1).length : 0;
+    const Position windowStart = std::max<Position>(0, column - 512);
+    const QString text = lineSlice(line, windowStart, 1024);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(int(column - windowStart));
+    for (;;) {
+        const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+        if (next < 0)
+            return forward ? line.start + std::min<Position>(line.length, windowStart + text.size())
+                           : line.start + windowStart;
+        // Stop at the start of a word (or at the line's end).
+        if (forward
+                ? (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) ||
+                      next == text.size()
+                : bool(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) || next == 0)
+            return line.start + windowStart + next;
+    }
+}
+
+void PageView::setSelection(Position anchor, Position caret)
+{
+    auto fit = [this](Position p) {
+        p = std::clamp<Position>(p, 0, m_store.length());
+        if (p > 0 && p < m_store.length()) {
+            const QString pair = m_store.snapshot().text(p - 1, 2);
+            if ((pair[0] == u'\r' && pair[1] == u'\n') ||
+                (pair[0].isHighSurrogate() && pair[1].isLowSurrogate()))
+                --p;
+        }
+        return p;
+    };
+    m_anchor = fit(anchor);
+    m_caret = fit(caret);
+    m_desiredX = -1;
+    m_history.breakMerge();
+    ensureCaretVisible();
+    viewport()->update();
+    emit caretMoved();
+}
+
+void PageView::moveCaret(Position to, bool extend)
+{
+    const double desired = m_desiredX;
+    const Position anchor = extend ? m_anchor : to;
+    setSelection(anchor, to);
+    m_desiredX = desired;
+}
+
+void PageView::moveVertically(std::int64_t rows, bool extend)
+{
+    const Line line = lineHolding(m_caret);
+    const std::int64_t index = rowHolding(line, m_caret - line.start);
+    Row here = rowOf(line, index);
+    const double x = m_desiredX >= 0 ? m_desiredX : xOf(here, m_caret - line.start);
+    std::int64_t l = line.index;
+    std::int64_t r = index;
+    Position to;
+    if (!stepRows(l, r, rows) && l == line.index && r == index) {
+        to = rows < 0 ? 0 : m_store.length();
+    } else {
+        const Line target = lineAt(l);
+        Row row = rowOf(target, r);
+        to = target.start + columnAt(row, x);
+    }
+    moveCaret(to, extend);
+    m_desiredX = x;
+}
+
+QString PageView::selectedText() const
+{
+    const Position from = std::min(m_anchor, m_caret);
+    return m_store.snapshot().text(from, std::abs(m_caret - m_anchor));
+}
+
+void PageView::ensureCaretVisible()
+{
+    if (viewport()->height() <= 0)
+        return;
+    const Line line = lineHolding(m_caret);
+    const std::int64_t row = rowHolding(line, m_caret - line.start);
+    const auto before = [](std::int64_t l1, std::int64_t r1, std::int64_t l2, std::int64_t r2) {
+        return l1 < l2 || (l1 == l2 && r1 < r2);
+    };
+    if (before(line.index, row, m_topLine, m_topRow)) {
+        m_topLine = line.index;
+        m_topRow = row;
+    } else {
+        // The top as far up as leaves the caret's row on the last full row.
+        std::int64_t l = line.index;
+        std::int64_t r = row;
+        stepRows(l, r, -(visibleRowCount() - 1));
+        if (before(m_topLine, m_topRow, l, r)) {
+            m_topLine = l;
+            m_topRow = r;
+        }
+    }
+    if (!m_wrap) {
+        Row drawn = rowOf(line, 0);
+        const double x = xOf(drawn, m_caret - line.start);
+        const double width = viewport()->width() - 4;
+        if (x < m_scrollX)
+            m_scrollX = std::max(0.0, x - width / 3);
+        else if (x > m_scrollX + width - 2)
+            m_scrollX = x - width * 2 / 3;
+        m_widestSeen = std::max(m_widestSeen, x + width / 3);
+    }
+    updateScrollBars();
+}
+
+void PageView::updateScrollBars()
+{
+    m_settingBars = true;
+    QScrollBar* vertical = verticalScrollBar();
+    const Position length = m_store.length();
+    if (!m_wrap) {
+        const std::int64_t lines = m_store.lineCount();
+        vertical->setRange(
+            0, int(std::min<std::int64_t>(std::max<std::int64_t>(0, lines - 1), INT_MAX)));
+        vertical->setPageStep(visibleRowCount());
+        vertical->setSingleStep(1);
+        vertical->setValue(int(std::min<std::int64_t>(m_topLine, INT_MAX)));
+        QScrollBar* horizontal = horizontalScrollBar();
+        horizontal->setRange(0, int(std::max(0.0, m_widestSeen - viewport()->width() + 4)));
+        horizontal->setPageStep(viewport()->width());
+        horizontal->setSingleStep(QFontMetrics(font()).averageCharWidth() * 2);
+        horizontal->setValue(int(m_scrollX));
+    } else {
+        const qint64 steps = std::min<qint64>(std::max<Position>(length, 1), kBarSteps);
+        const Line top = lineAt(m_topLine);
+        Row row = rowOf(top, m_topRow);
+        const Position at = top.start + row.from;
+        vertical->setRange(0, int(steps));
+        const qint64 perRow = std::max<qint64>(1, steps * 80 / std::max<Position>(length, 1));
+        vertical->setSingleStep(int(std::min<qint64>(perRow, steps)));
+        vertical->setPageStep(int(std::min<qint64>(perRow * visibleRowCount(), steps)));
+        vertical->setValue(length ? int((long double)at * steps / length) : 0);
+        horizontalScrollBar()->setRange(0, 0);
+        m_scrollX = 0;
+    }
+    m_settingBars = false;
+}
+
+void PageView::forgetLayouts()
+{
+    m_lineLayouts.clear();
+    m_rowLayouts.clear();
+    m_longLines.clear();
+}
+
+// ---- editing
+
+void PageView::applyEdit(Position from, Position count, const QString& text,
+                         store::PageHistory::Kind kind)
+{
+    from = std::clamp<Position>(from, 0, m_store.length());
+    count = std::clamp<Position>(count, 0, m_store.length() - from);
+    const store::Snapshot before = m_store.snapshot();
+    QString removed = before.text(from, count);
+    if (removed.isEmpty() && text.isEmpty())
+        return;
+    const bool breaks = std::any_of(removed.begin(), removed.end(), isBreakUnit) ||
+                        std::any_of(text.begin(), text.end(), isBreakUnit) ||
+                        (from > 0 && before.at(from - 1) == u'\r') ||
+                        (from + count < before.length() && before.at(from + count) == u'\n');
+    const Line line = lineHolding(from);
+    m_store.replace(from, count, text);
+    if (breaks) {
+        forgetLayouts();
+    } else {
+        m_lineLayouts.remove(line.index);
+        m_rowLayouts.clear();
+        auto it = m_longLines.find(line.index);
+        if (it != m_longLines.end()) {
+            if (line.length + text.size() - count > kLongLine)
+                it->second->edited(from - line.start, removed, text);
+            else
+                m_longLines.erase(it);
+        }
+    }
+    m_history.record(store::Edit{from, std::move(removed), text}, kind);
+    m_anchor = m_caret = from + text.size();
+    m_desiredX = -1;
+    ensureCaretVisible();
+    viewport()->update();
+    emit textChanged();
+    emit caretMoved();
+}
+
+void PageView::replace(Position from, Position count, const QString& text)
+{
+    applyEdit(from, count, text, store::PageHistory::Kind::Other);
+}
+
+void PageView::replaceSelection(const QString& text)
+{
+    const Position from = std::min(m_anchor, m_caret);
+    replace(from, std::abs(m_caret - m_anchor), text);
+}
+
+void PageView::typed(const QString& text)
+{
+    Position from = std::min(m_anchor, m_caret);
+    Position count = std::abs(m_caret - m_anchor);
+    if (m_overwrite && count == 0) {
+        const Line line = lineHolding(from);
+        if (from - line.start < line.length)
+            count = nextCharacter(from) - from;
+    }
+    if (count > 0 && m_overwrite) {
+        // Overwriting is one step per key, as is typing over a selection.
+        applyEdit(from, count, text, store::PageHistory::Kind::Other);
+        return;
+    }
+    if (count > 0) {
+        m_history.beginGroup();
+        applyEdit(from, count, text, store::PageHistory::Kind::Other);
+        m_history.endGroup();
+        return;
+    }
+    applyEdit(from, 0, text, store::PageHistory::Kind::Typing);
+}
+
+void PageView::undo()
+{
+    if (const auto caret = m_history.undo(m_store)) {
+        forgetLayouts();
+        m_anchor = m_caret = *caret;
+        ensureCaretVisible();
+        viewport()->update();
+        emit textChanged();
+        emit caretMoved();
+    }
+}
+
+void PageView::redo()
+{
+    if (const auto caret = m_history.redo(m_store)) {
+        forgetLayouts();
+        m_anchor = m_caret = *caret;
+        ensureCaretVisible();
+        viewport()->update();
+        emit textChanged();
+        emit caretMoved();
+    }
+}
+
+void PageView::setWordWrap(bool on)
+{
+    if (on == m_wrap)
+        return;
+    m_wrap = on;
+    m_topRow = 0;
+    m_scrollX = 0;
+    forgetLayouts();
+    ensureCaretVisible();
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PageView::copySelection() const
+{
+    if (m_caret != m_anchor)
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void PageView::selectWordAt(Position position)
+{
+    const Line line = lineHolding(position);
+    const Position column = position - line.start;
+    const Position windowStart = std::max<Position>(0, column - 512);
+    const QString text = lineSlice(line, windowStart, 1024);
+    if (text.isEmpty())
+        return setSelection(position, position);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    const int at = int(std::min<Position>(column - windowStart, text.size() - 1));
+    finder.setPosition(at);
+    qsizetype start = at;
+    if (!finder.isAtBoundary())
+        start = finder.toPreviousBoundary();
+    finder.setPosition(at);
+    const qsizetype end = finder.toNextBoundary();
+    setSelection(line.start + windowStart + std::max<qsizetype>(start, 0),
+                 line.start + windowStart + (end < 0 ? text.size() : end));
+}
+
+void PageView::selectLineAt(Position position)
+{
+    const Line line = lineHolding(position);
+    setSelection(line.start, line.next);
+}
+
+// ---- events
+
+void PageView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().base());
+    painter.setPen(palette().text().color());
+    const Position selFrom = std::min(m_anchor, m_caret);
+    const Position selTo = std::max(m_anchor, m_caret);
+    const int height = rowHeight();
+    int y = 0;
+    for (Row& row : visibleRows()) {
+        const QRectF clip(0, y, viewport()->width(), height);
+        if (clip.intersects(event->rect())) {
+            QList<QTextLayout::FormatRange> selections;
+            const Position layoutFrom = row.line.start + row.layoutStart;
+            const Position layoutTo = layoutFrom + row.layout->text().size();
+            if (selFrom < layoutTo + 1 && selTo > layoutFrom) {
+                QTextLayout::FormatRange range;
+                range.start = int(std::max(selFrom, layoutFrom) - layoutFrom);
+                range.length = int(std::min(selTo, layoutTo) - layoutFrom) - range.start;
+                range.format.setBackground(palette().highlight());
+                range.format.setForeground(palette().highlightedText());
+                if (range.length > 0)
+                    selections.push_back(range);
+                // The line's break, when selected, shows as a little space.
+                if (row.last && selTo > row.line.start + row.line.length &&
+                    selFrom <= row.line.start + row.line.length &&
+                    row.line.next > row.line.start + row.line.length) {
+                    Row end = row;
+                    const double x = xOf(end, row.line.length) - m_scrollX + 2;
+                    painter.fillRect(QRectF(x, y, QFontMetricsF(font()).averageCharWidth(), height),
+                                     palette().highlight());
+                }
+            }
+            const QTextLine drawn = row.layout->lineAt(row.layoutLine);
+            const QPointF origin(2 + row.originX - m_scrollX,
+                                 y - (drawn.isValid() ? drawn.y() : 0));
+            row.layout->draw(&painter, origin, selections, clip);
+            if (!m_preedit.isEmpty() && m_caret >= row.line.start + row.from &&
+                m_caret <= row.line.start + row.to) {
+                // The text being composed, over the page at the caret.
+                const double x = xOf(row, m_caret - row.line.start) - m_scrollX + 2;
+                QFontMetricsF metrics(font());
+                const QRectF box(x, y, metrics.horizontalAdvance(m_preedit), height);
+                painter.fillRect(box, palette().base());
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, m_preedit);
+                painter.drawLine(box.bottomLeft() - QPointF(0, 1),
+                                 box.bottomRight() - QPointF(0, 1));
+            }
+        }
+        y += height;
+    }
+    if (hasFocus() && m_caretShown && m_preedit.isEmpty())
+        painter.fillRect(caretRect(), palette().text());
+}
+
+void PageView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_wrap) {
+        m_lineLayouts.clear();
+        m_rowLayouts.clear();
+        for (auto& [index, line] : m_longLines)
+            line->setWrapWidth(std::max(viewport()->width() - 4, 16));
+        m_topRow = 0;
+    }
+    updateScrollBars();
+}
+
+void PageView::keyPressEvent(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (event == QKeySequence::Undo)
+        return undo();
+    if (event == QKeySequence::Redo)
+        return redo();
+    if (event == QKeySequence::Copy)
+        return copySelection();
+    if (event == QKeySequence::Cut) {
+        copySelection();
+        if (m_caret != m_anchor)
+            replaceSelection(QString());
+        return;
+    }
+    if (event == QKeySequence::Paste) {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.isEmpty())
+            replaceSelection(text);
+        return;
+    }
+    if (event == QKeySequence::SelectAll)
+        return setSelection(0, m_store.length());
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return moveCaret(control ? wordBoundary(m_caret, false)
+                                 : (!shift && m_caret != m_anchor ? std::min(m_caret, m_anchor)
+                                                                  : previousCharacter(m_caret)),
+                         shift);
+    case Qt::Key_Right:
+        return moveCaret(control ? wordBoundary(m_caret, true)
+                                 : (!shift && m_caret != m_anchor ? std::max(m_caret, m_anchor)
+                                                                  : nextCharacter(m_caret)),
+                         shift);
+    case Qt::Key_Up:
+        return moveVertically(-1, shift);
+    case Qt::Key_Down:
+        return moveVertically(1, shift);
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int rows = std::max(1, visibleRowCount() - 1);
+        const std::int64_t sign = event->key() == Qt::Key_PageUp ? -1 : 1;
+        stepRows(m_topLine, m_topRow, sign * rows);
+        return moveVertically(sign * rows, shift);
+    }
+    case Qt::Key_Home:
+        return moveCaret(control ? 0 : lineHolding(m_caret).start, shift);
+    case Qt::Key_End: {
+        if (control)
+            return moveCaret(m_store.length(), shift);
+        const Line line = lineHolding(m_caret);
+        return moveCaret(line.start + line.length, shift);
+    }
+    case Qt::Key_Backspace:
+        if (m_caret != m_anchor)
+            return replaceSelection(QString());
+        if (m_caret > 0) {
+            const Position from =
+                control ? wordBoundary(m_caret, false) : previousCharacter(m_caret);
+            applyEdit(from, m_caret - from, QString(), store::PageHistory::Kind::Typing);
+        }
+        return;
+    case Qt::Key_Delete:
+        if (m_caret != m_anchor)
+            return replaceSelection(QString());
+        if (m_caret < m_store.length()) {
+            const Position to = control ? wordBoundary(m_caret, true) : nextCharacter(m_caret);
+            const Position at = m_caret;
+            applyEdit(at, to - at, QString(), store::PageHistory::Kind::Typing);
+        }
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return typed(m_lineBreak);
+    case Qt::Key_Insert:
+        if (event->modifiers() == Qt::NoModifier)
+            m_overwrite = !m_overwrite;
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && !control && (text.front().isPrint() || text.front() == u'\t')) {
+        typed(text);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PageView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    const Position at = positionAt(event->position().toPoint());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastDoubleClick < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        (event->position().toPoint() - m_lastClick).manhattanLength() < 4) {
+        selectLineAt(at);
+        m_lastDoubleClick = 0;
+        return;
+    }
+    m_lastClick = event->position().toPoint();
+    moveCaret(at, event->modifiers() & Qt::ShiftModifier);
+    m_selecting = true;
+}
+
+void PageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    QPoint point = event->position().toPoint();
+    if (point.y() < 0) {
+        stepRows(m_topLine, m_topRow, -1);
+        point.setY(0);
+    } else if (point.y() >= viewport()->height()) {
+        stepRows(m_topLine, m_topRow, 1);
+        point.setY(viewport()->height() - 1);
+    }
+    moveCaret(positionAt(point), true);
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_selecting = false;
+    if (event->button() == Qt::LeftButton && m_caret != m_anchor)
+        QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+}
+
+void PageView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    selectWordAt(positionAt(event->position().toPoint()));
+    m_lastDoubleClick = QDateTime::currentMSecsSinceEpoch();
+    m_lastClick = event->position().toPoint();
+}
+
+void PageView::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 40;
+    if (steps != 0) {
+        stepRows(m_topLine, m_topRow, -steps);
+        updateScrollBars();
+        viewport()->update();
+    }
+    event->accept();
+}
+
+void PageView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        if (event->replacementLength() > 0 && m_caret == m_anchor) {
+            const Position from = std::max<Position>(0, m_caret + event->replacementStart());
+            setSelection(from, from + event->replacementLength());
+        }
+        if (!event->commitString().isEmpty())
+            typed(event->commitString());
+        else
+            replaceSelection(QString());
+    }
+    m_preedit = event->preeditString();
+    m_preeditCursor = int(m_preedit.size());
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes())
+        if (attribute.type == QInputMethodEvent::Cursor)
+            m_preeditCursor = attribute.start;
+    viewport()->update();
+    event->accept();
+}
+
+QVariant PageView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle: {
+        QRect rect = caretRect();
+        if (!m_preedit.isEmpty())
+            rect.translate(
+                int(QFontMetricsF(font()).horizontalAdvance(m_preedit.left(m_preeditCursor))), 0);
+        return rect.translated(viewport()->pos());
+    }
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition: {
+        const Line line = lineHolding(m_caret);
+        const Position start = std::max<Position>(0, m_caret - line.start - 256);
+        const Position at = (query == Qt::ImCursorPosition
+                                 ? m_caret
+                                 : std::clamp(m_anchor, line.start, line.start + line.length)) -
+                            line.start;
+        return int(at - start);
+    }
+    case Qt::ImSurroundingText: {
+        const Line line = lineHolding(m_caret);
+        const Position start = std::max<Position>(0, m_caret - line.start - 256);
+        return lineSlice(line, start, 512);
+    }
+    case Qt::ImCurrentSelection:
+        return selectedText().left(1024);
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void PageView::focusInEvent(QFocusEvent* event)
+{
+    m_caretShown = true;
+    m_blink.start();
+    viewport()->update();
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void PageView::focusOutEvent(QFocusEvent* event)
+{
+    m_blink.stop();
+    viewport()->update();
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+void PageView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_widths = std::make_unique<FontWidths>(font());
+        forgetLayouts();
+        updateScrollBars();
+        viewport()->update();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+void PageView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+bool PageView::event(QEvent* event)
+{
+    // Tab types a tab; it does not move the focus.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+} // namespace mh

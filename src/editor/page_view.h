@@ -1,0 +1,184 @@
+#pragma once
+
+#include "editor/long_line.h"
+#include "editor/page_history.h"
+#include "editor/text_store.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QTimer>
+#include <memory>
+#include <unordered_map>
+
+class QTextLayout;
+
+namespace mh
+{
+
+// The editing area drawn by us over the page's store: only the rows on
+// screen are laid out, a short line whole (by Qt's text layout) and a long
+// one a row or a window at a time (editor/long_line.h), so a key at the end
+// of a line of millions of characters costs what it costs on a short line,
+// and a page of a gigabyte shows at once. The caret and the selection are
+// store positions; a line ends before its break ("\n", "\r\n" or "\r"),
+// which the caret steps over whole.
+class PageView final : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    using Position = store::Position;
+
+    explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
+
+    // A new page: the store is built over `source`, the history is empty and
+    // the caret at the start.
+    void setSource(std::shared_ptr<const store::Source> source);
+    void setText(const QString& text);
+    const store::TextStore& store() const { return m_store; }
+    store::Snapshot snapshot() const { return m_store.snapshot(); }
+
+    Position caret() const { return m_caret; }
+    Position anchor() const { return m_anchor; }
+    // Both clamped to the page and moved off the middle of a CR LF or a
+    // surrogate pair.
+    void setSelection(Position anchor, Position caret);
+    QString selectedText() const;
+
+    // Edits the page as the user would, recorded for undo; the caret ends
+    // after the new text.
+    void replace(Position from, Position count, const QString& text);
+    void replaceSelection(const QString& text);
+    void undo();
+    void redo();
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    // Edits between these are one undo step.
+    void beginEditGroup() { m_history.beginGroup(); }
+    void endEditGroup() { m_history.endGroup(); }
+
+    void setWordWrap(bool on);
+    bool wordWrap() const { return m_wrap; }
+    void setOverwrite(bool on) { m_overwrite = on; }
+    bool overwrite() const { return m_overwrite; }
+    // What Enter types: the page's usual line break.
+    void setLineBreak(const QString& lineBreak) { m_lineBreak = lineBreak; }
+
+    // The first line on screen, and the caret's place in the viewport (for
+    // tests and the input method).
+    std::int64_t firstVisibleLine() const { return m_topLine; }
+    QRect caretRect() const;
+    // The caret's position at a point of the viewport.
+    Position positionAt(const QPoint& point);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Lines longer than this are laid out a row or a window at a time.
+    static constexpr Position kLongLine = 4096;
+
+signals:
+    void textChanged();
+    void caretMoved();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Line {
+        std::int64_t index = 0;
+        Position start = 0;  // page position of its first character
+        Position length = 0; // without its break
+        Position next = 0;   // where the next line starts
+    };
+    // One row on screen: a line's columns [from, to), drawn by one line of a
+    // text layout whose position 0 is column `layoutStart`, at `originX`
+    // across the line.
+    struct Row {
+        Line line;
+        std::int64_t row = 0;
+        Position from = 0;
+        Position to = 0;
+        std::shared_ptr<QTextLayout> layout;
+        int layoutLine = 0;
+        Position layoutStart = 0;
+        double originX = 0;
+        bool last = true; // the line's last row
+    };
+
+    Line lineAt(std::int64_t index) const;
+    Line lineHolding(Position position) const;
+    view::LongLine& longLine(const Line& line);
+    view::LineReader readerOf(const Line& line) const;
+    QString lineSlice(const Line& line, Position from, Position count) const;
+    std::shared_ptr<QTextLayout> layoutOf(const QString& text, bool wrap) const;
+    Row rowOf(const Line& line, std::int64_t row);
+    bool hasRow(const Line& line, std::int64_t row);
+    std::int64_t rowHolding(const Line& line, Position column);
+    double xOf(Row& row, Position column);
+    Position columnAt(Row& row, double x);
+
+    // Rows from the top of the screen down to its bottom.
+    std::vector<Row> visibleRows();
+    int rowHeight() const;
+    int visibleRowCount() const;
+    // Steps (line, row) by `delta` rows; false when it could not go all the way.
+    bool stepRows(std::int64_t& line, std::int64_t& row, std::int64_t delta);
+
+    void moveCaret(Position to, bool extend);
+    void moveVertically(std::int64_t rows, bool extend);
+    Position previousCharacter(Position from) const;
+    Position nextCharacter(Position from) const;
+    Position wordBoundary(Position from, bool forward) const;
+    void ensureCaretVisible();
+    void updateScrollBars();
+    void forgetLayouts();
+    void applyEdit(Position from, Position count, const QString& text,
+                   store::PageHistory::Kind kind);
+    void typed(const QString& text);
+    void selectWordAt(Position position);
+    void selectLineAt(Position position);
+    void copySelection() const;
+
+    store::TextStore m_store;
+    store::PageHistory m_history;
+    Position m_caret = 0;
+    Position m_anchor = 0;
+    double m_desiredX = -1; // kept across caret moves up and down
+    bool m_wrap = true;
+    bool m_overwrite = false;
+    QString m_lineBreak = QStringLiteral("\n");
+    QString m_preedit;
+    int m_preeditCursor = 0;
+
+    std::int64_t m_topLine = 0;
+    std::int64_t m_topRow = 0;
+    double m_scrollX = 0;
+    bool m_settingBars = false;
+    double m_widestSeen = 0;
+
+    std::unique_ptr<view::CharWidths> m_widths;
+    mutable QHash<std::int64_t, std::shared_ptr<QTextLayout>> m_lineLayouts;
+    QHash<QPair<std::int64_t, std::int64_t>, std::shared_ptr<QTextLayout>> m_rowLayouts;
+    std::unordered_map<std::int64_t, std::unique_ptr<view::LongLine>> m_longLines;
+
+    QTimer m_blink;
+    bool m_caretShown = true;
+    bool m_selecting = false;
+    QPoint m_lastClick;
+    qint64 m_lastDoubleClick = 0;
+};
+
+} // namespace mh

@@ -1,0 +1,439 @@
+// The editing area drawn over the page's store: the long-line geometry
+// against a plain walk, undo steps, and the widget driven by keys, the mouse
+// and the input method.
+#include "editor/long_line.h"
+#include "editor/page_history.h"
+#include "editor/page_view.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QtTest>
+
+using mh::PageView;
+using mh::store::Position;
+
+namespace
+{
+
+// Widths a test can add up by hand: ASCII 1, a tab 8, anything wider 2.
+class FixedWidths final : public mh::view::CharWidths
+{
+protected:
+    float measure(char32_t c) const override { return c == U'\t' ? 8 : (c < 0x80 ? 1 : 2); }
+};
+
+float widthOf(const QString& s, qsizetype i)
+{
+    const QChar c = s[i];
+    if (c.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate())
+        return 0;
+    if (c == u'\t')
+        return 8;
+    return c.unicode() < 0x80 ? 1 : 2;
+}
+
+// Row starts by a plain greedy walk, to hold the lazy ones against.
+std::vector<Position> plainRows(const QString& s, double width)
+{
+    std::vector<Position> rows{0};
+    double x = 0;
+    Position lastBreak = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const double w = widthOf(s, i);
+        if (x + w > width && i > rows.back() && w > 0) {
+            const Position end = lastBreak > rows.back() ? lastBreak : i;
+            rows.push_back(end);
+            x = 0;
+            lastBreak = -1;
+            i = end - 1;
+            continue;
+        }
+        x += w;
+        const ushort c = s[i].unicode();
+        const bool wide = c >= 0x2E80 && !(c >= 0xD800 && c < 0xE000) && c < 0xFF61;
+        const bool nextWide = i + 1 < s.size() && s[i + 1].unicode() >= 0x2E80 &&
+                              !s[i + 1].isSurrogate() && s[i + 1].unicode() < 0xFF61;
+        if (c == u' ' || c == u'\t' || c == u'>' ||
+            (!s[i].isHighSurrogate() && i + 1 < s.size() && (wide || nextWide)))
+            lastBreak = i + 1;
+    }
+    return rows;
+}
+
+QString randomLine(QRandomGenerator& random, int length)
+{
+    static const QString pieces[] = {
+        QStringLiteral("<a href=\"x\">"), QStringLiteral(" "),
+        QStringLiteral("日本語"),         QStringLiteral("\t"),
+        QStringLiteral("word"),           QString::fromUtf8("\xF0\x9F\x98\x80"),
+        QStringLiteral("</a>"),           QStringLiteral("abcdefghijklmnopqrstuvwxyz")};
+    QString line;
+    while (line.size() < length)
+        line += pieces[random.bounded(8)];
+    return line;
+}
+
+} // namespace
+
+class TestPageView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void longLineGeometryMatchesAPlainWalk();
+    void longLineGeometryFollowsEdits();
+    void historyMergesTypingAndKeepsGroups();
+    void keysEditAndMoveOverBreaksAndPairs();
+    void undoAndRedoByKeys();
+    void selectionByKeysReachesTheClipboard();
+    void mouseSelectsWordsAndLines();
+    void inputMethodCommitsAndReportsTheCaret();
+    void separatorsStayCharactersOfOneLine();
+    void longLineTakesKeysAndWraps();
+    void caretDownAndPageDownKeepTheCaretOnScreen();
+};
+
+void TestPageView::longLineGeometryMatchesAPlainWalk()
+{
+    FixedWidths widths;
+    QRandomGenerator random(7);
+    for (int round = 0; round < 5; ++round) {
+        const QString line = randomLine(random, 20000 + round * 3001);
+        const mh::view::LineReader read = [&line](Position from, Position count) {
+            return line.mid(from, count);
+        };
+        mh::view::LongLine geometry(widths);
+        geometry.reset(line.size());
+        // x across the line, at random columns and in both directions.
+        for (int probe = 0; probe < 50; ++probe) {
+            Position column = random.bounded(int(line.size()) + 1);
+            if (column < line.size() && line[column].isLowSurrogate())
+                --column; // never between the halves of a pair
+            double expected = 0;
+            for (qsizetype i = 0; i < column; ++i)
+                expected += widthOf(line, i);
+            QCOMPARE(geometry.xAt(column, read), expected);
+            const Position back = geometry.columnAt(expected, read);
+            QVERIFY2(back <= column && geometry.xAt(back, read) == expected,
+                     qPrintable(QStringLiteral("column %1 came back as %2").arg(column).arg(back)));
+        }
+        const double width = 37 + round * 11;
+        geometry.setWrapWidth(width);
+        const std::vector<Position> expected = plainRows(line, width);
+        // Asked from the end first, then every row.
+        QCOMPARE(geometry.rowOf(line.size(), read), std::int64_t(expected.size() - 1));
+        for (std::size_t row = 0; row < expected.size(); ++row)
+            QCOMPARE(geometry.rowStart(std::int64_t(row), read), expected[row]);
+        QCOMPARE(geometry.rowStart(std::int64_t(expected.size()), read), Position(line.size()));
+    }
+}
+
+void TestPageView::longLineGeometryFollowsEdits()
+{
+    // A geometry kept across edits reads the same as one found afresh.
+    FixedWidths widths;
+    QRandomGenerator random(11);
+    QString line = randomLine(random, 30000);
+    const mh::view::LineReader read = [&line](Position from, Position count) {
+        return line.mid(from, count);
+    };
+    mh::view::LongLine kept(widths);
+    kept.reset(line.size());
+    kept.setWrapWidth(53);
+    for (int edit = 0; edit < 200; ++edit) {
+        // Learn part of the line before each edit, as the screen would.
+        kept.rowOf(random.bounded(int(line.size())), read);
+        kept.xAt(random.bounded(int(line.size())), read);
+        Position at = random.bounded(int(line.size()));
+        if (at > 0 && line[at].isLowSurrogate())
+            --at;
+        Position count = std::min<Position>(random.bounded(4), line.size() - at);
+        if (at + count < line.size() && line[at + count].isLowSurrogate())
+            ++count;
+        const QString inserted =
+            edit % 3 == 0 ? QString() : randomLine(random, random.bounded(1, 6)).left(5);
+        const QString removed = line.mid(at, count);
+        line.replace(at, count, inserted);
+        kept.edited(at, removed, inserted);
+        QCOMPARE(kept.length(), Position(line.size()));
+    }
+    const std::vector<Position> expected = plainRows(line, 53);
+    for (std::size_t row = 0; row < expected.size(); ++row)
+        QCOMPARE(kept.rowStart(std::int64_t(row), read), expected[row]);
+    double x = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i % 997 == 0)
+            QCOMPARE(kept.xAt(i, read), x);
+        if (i < line.size())
+            x += widthOf(line, i);
+    }
+}
+
+void TestPageView::historyMergesTypingAndKeepsGroups()
+{
+    using mh::store::Edit;
+    using mh::store::PageHistory;
+    mh::store::TextStore store(mh::store::sourceFromText(QStringLiteral("abc")));
+    PageHistory history;
+    auto type = [&](Position at, const QString& text) {
+        store.insert(at, text);
+        history.record(Edit{at, {}, text}, PageHistory::Kind::Typing);
+    };
+    type(3, QStringLiteral("d"));
+    type(4, QStringLiteral("e"));
+    type(5, QStringLiteral("\n")); // a break ends the word's step
+    type(6, QStringLiteral("f"));
+    // Backspace twice: one step.
+    store.remove(6, 1);
+    history.record(Edit{6, QStringLiteral("f"), {}}, PageHistory::Kind::Typing);
+    store.remove(5, 1);
+    history.record(Edit{5, QStringLiteral("\n"), {}}, PageHistory::Kind::Typing);
+    QCOMPARE(store.snapshot().text(), QStringLiteral("abcde"));
+    history.beginGroup();
+    store.replace(0, 1, QStringLiteral("X"));
+    history.record(Edit{0, QStringLiteral("a"), QStringLiteral("X")});
+    store.replace(4, 1, QStringLiteral("Y"));
+    history.record(Edit{4, QStringLiteral("e"), QStringLiteral("Y")});
+    history.endGroup();
+    QCOMPARE(store.snapshot().text(), QStringLiteral("XbcdY"));
+
+    const QStringList afterEachUndo = {QStringLiteral("abcde"), QStringLiteral("abcde\nf"),
+                                       QStringLiteral("abcde\n"), QStringLiteral("abcde"),
+                                       QStringLiteral("abc")};
+    for (const QString& expected : afterEachUndo) {
+        QVERIFY(history.undo(store));
+        QCOMPARE(store.snapshot().text(), expected);
+    }
+    QVERIFY(!history.undo(store));
+    while (history.redo(store)) {
+    }
+    QCOMPARE(store.snapshot().text(), QStringLiteral("XbcdY"));
+}
+
+namespace
+{
+
+struct Shown {
+    PageView view;
+    explicit Shown(const QString& text, bool wrap = false)
+    {
+        view.resize(400, 300);
+        view.setWordWrap(wrap);
+        view.setText(text);
+        view.show();
+        view.activateWindow();
+        view.setFocus();
+    }
+    QString text() const { return view.snapshot().text(); }
+};
+
+} // namespace
+
+void TestPageView::keysEditAndMoveOverBreaksAndPairs()
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Shown page(QStringLiteral("ab\r\ncd") + smile + QStringLiteral("e"));
+    PageView& view = page.view;
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.caret(), Position(2));
+    QTest::keyClick(&view, Qt::Key_Right); // over the CR LF at once
+    QCOMPARE(view.caret(), Position(4));
+    QTest::keyClick(&view, Qt::Key_Backspace); // takes the whole break
+    QCOMPARE(page.text(), QStringLiteral("abcd") + smile + QStringLiteral("e"));
+    QTest::keyClick(&view, Qt::Key_End);
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Left); // over the pair at once
+    QCOMPARE(view.caret(), Position(4));
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QCOMPARE(page.text(), QStringLiteral("abcde"));
+    view.setLineBreak(QStringLiteral("\r\n"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, QStringLiteral("x\ty"));
+    QCOMPARE(page.text(), QStringLiteral("abcd\r\nx\tye"));
+    QCOMPARE(view.store().lineCount(), std::int64_t(2));
+    QTest::keyClick(&view, Qt::Key_Up);
+    QCOMPARE(view.snapshot().lineOf(view.caret()), std::int64_t(0));
+    // Overwrite takes the character under the caret, never the break.
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClick(&view, Qt::Key_Insert);
+    QTest::keyClicks(&view, QStringLiteral("ABCDE"));
+    QCOMPARE(page.text(), QStringLiteral("ABCDE\r\nx\tye"));
+}
+
+void TestPageView::undoAndRedoByKeys()
+{
+    Shown page(QStringLiteral("<p>"));
+    PageView& view = page.view;
+    QTest::keyClick(&view, Qt::Key_End);
+    QTest::keyClicks(&view, QStringLiteral("one two"));
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClicks(&view, QStringLiteral("X"));
+    QCOMPARE(page.text(), QStringLiteral("X<p>one two"));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.text(), QStringLiteral("<p>one two"));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.text(), QStringLiteral("<p>"));
+    QCOMPARE(view.caret(), Position(3));
+    QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(page.text(), QStringLiteral("<p>one two"));
+    QVERIFY(view.canUndo());
+}
+
+void TestPageView::selectionByKeysReachesTheClipboard()
+{
+    Shown page(QStringLiteral("一行目\n二行目\n三行目"));
+    PageView& view = page.view;
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view.selectedText(), QStringLiteral("行目\n二"));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("行目\n二"));
+    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(page.text(), QStringLiteral("一行目\n三行目"));
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(page.text(), QStringLiteral("一行目\n三行目行目\n二"));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.selectedText(), page.text());
+}
+
+void TestPageView::mouseSelectsWordsAndLines()
+{
+    Shown page(QStringLiteral("<p>日本語の文章 and words</p>\nsecond line"));
+    PageView& view = page.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Click at the caret's place after moving it by keys: the same place.
+    view.setSelection(5, 5);
+    const QPoint at = view.caretRect().center() + QPoint(1, 0);
+    view.setSelection(0, 0);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(view.caret(), Position(5));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+    const QString word = view.selectedText();
+    QVERIFY2(!word.isEmpty() && QStringLiteral("日本語の文章").contains(word), qPrintable(word));
+    view.setSelection(11, 11); // inside "and"
+    const QPoint onAnd = view.caretRect().center() + QPoint(1, 0);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, onAnd);
+    QCOMPARE(view.selectedText(), QStringLiteral("and"));
+    // A third click selects the line with its break.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onAnd);
+    QCOMPARE(view.selectedText(), QStringLiteral("<p>日本語の文章 and words</p>\n"));
+    // Dragging selects from where the button went down.
+    view.setSelection(0, 0);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {},
+                      QPoint(3, view.caretRect().center().y()));
+    QMouseEvent move(QEvent::MouseMove,
+                     QPointF(3, view.caretRect().center().y() + 2 * view.caretRect().height()),
+                     view.viewport()->mapToGlobal(QPointF(3, 0)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        QPoint(3, view.caretRect().center().y()));
+    QCOMPARE(view.anchor(), Position(0));
+    QCOMPARE(view.snapshot().lineOf(view.caret()), std::int64_t(1));
+}
+
+void TestPageView::inputMethodCommitsAndReportsTheCaret()
+{
+    Shown page(QStringLiteral("<p></p>"));
+    PageView& view = page.view;
+    view.setSelection(3, 3);
+    QInputMethodEvent composing(QStringLiteral("にほんご"), {});
+    QApplication::sendEvent(&view, &composing);
+    QCOMPARE(page.text(), QStringLiteral("<p></p>")); // not in the page while composed
+    QVERIFY(view.inputMethodQuery(Qt::ImEnabled).toBool());
+    const QRect caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY(caret.x() > view.caretRect().x()); // after the composed text
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本語"));
+    QApplication::sendEvent(&view, &commit);
+    QCOMPARE(page.text(), QStringLiteral("<p>日本語</p>"));
+    QCOMPARE(view.inputMethodQuery(Qt::ImSurroundingText).toString(), page.text());
+    QCOMPARE(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 6);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.text(), QStringLiteral("<p></p>"));
+}
+
+void TestPageView::separatorsStayCharactersOfOneLine()
+{
+    const QString page = QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029) +
+                         QStringLiteral("c") + QChar(0xFDD2) + QStringLiteral("d");
+    Shown shown(page);
+    PageView& view = shown.view;
+    QCOMPARE(view.store().lineCount(), std::int64_t(1));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.caret(), Position(page.size())); // one row: down goes to its end
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(view.selectedText(), QStringLiteral("a") + QChar(0x2028));
+}
+
+void TestPageView::longLineTakesKeysAndWraps()
+{
+    // A line many times the length laid out whole.
+    QString line;
+    while (line.size() < 200000)
+        line += QStringLiteral("<td class=\"x\">セル</td> ");
+    Shown page(QStringLiteral("<table>\n") + line + QStringLiteral("\n</table>"), true);
+    PageView& view = page.view;
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_End);
+    const Position end = 8 + line.size();
+    QCOMPARE(view.caret(), end);
+    QTest::keyClicks(&view, QStringLiteral("<td>"));
+    QCOMPARE(view.snapshot().lineText(1).right(6), QStringLiteral("> <td>"));
+    QVERIFY(view.caretRect().y() >= 0 && view.caretRect().bottom() <= view.viewport()->height());
+    // Up stays in the same line, a row above, near the same place across.
+    const int x = view.caretRect().x();
+    QTest::keyClick(&view, Qt::Key_Up);
+    QCOMPARE(view.snapshot().lineOf(view.caret()), std::int64_t(1));
+    QVERIFY(view.caret() < end);
+    QVERIFY(qAbs(view.caretRect().x() - x) < 3 * QFontMetrics(view.font()).averageCharWidth());
+    // Every row on screen fits the width.
+    view.setSelection(8, 8);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QVERIFY(view.caret() > 8 && view.caret() < 8 + 200);
+    // Without wrapping the same line is one row; End scrolls across to it.
+    view.setWordWrap(false);
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.caret(), end + 4);
+    QVERIFY(view.horizontalScrollBar()->value() > 1000);
+    QVERIFY(view.caretRect().x() >= 0 && view.caretRect().x() <= view.viewport()->width());
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QCOMPARE(view.snapshot().lineText(1).right(5), QStringLiteral("> <td"));
+    QTest::keyClick(&view, Qt::Key_Home);
+    QCOMPARE(view.horizontalScrollBar()->value(), 0);
+}
+
+void TestPageView::caretDownAndPageDownKeepTheCaretOnScreen()
+{
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << QStringLiteral("<li>行 %1</li>").arg(i);
+    for (const bool wrap : {false, true}) {
+        Shown page(lines.join(QLatin1Char('\n')), wrap);
+        PageView& view = page.view;
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(view.snapshot().lineOf(view.caret()), std::int64_t(40));
+        QVERIFY(view.firstVisibleLine() > 0);
+        QTest::keyClick(&view, Qt::Key_PageDown);
+        const std::int64_t line = view.snapshot().lineOf(view.caret());
+        QVERIFY(line > 45);
+        QVERIFY(view.caretRect().y() >= 0 &&
+                view.caretRect().bottom() <= view.viewport()->height());
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view.caret(), Position(view.store().length()));
+        QVERIFY(view.caretRect().y() >= 0);
+        QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(view.firstVisibleLine(), std::int64_t(0));
+    }
+}
+
+QTEST_MAIN(TestPageView)
+#include "tst_page_view.moc"
