@@ -26,6 +26,7 @@ Document::Document(QWidget* window, FreeSpace* freeSpace)
         if (!isBusy())
             keyTyped(keyAscii);
     });
+    followPage();
 }
 
 void Document::keyTyped(int keyAscii)

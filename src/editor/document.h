@@ -3,9 +3,12 @@
 #include "editor/page_format.h"
 #include "editor/text_store.h"
 
+#include <QColor>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -35,6 +38,44 @@ public:
     // held characters are as held, positions are the page's own. Every
     // reader of the whole page takes it here.
     store::Snapshot page() const;
+
+    // ---- The page interface: what commands, panels and workers use to
+    // read the caret, select, edit and mark the page, instead of reaching
+    // into the editing area. Positions are page positions: every character
+    // counts one and so does every line break, whatever its bytes were
+    // (the positions of page()). Lines count from 0.
+    using Position = store::Position;
+    Position caret() const;
+    Position anchor() const;
+    Position selectionStart() const { return std::min(caret(), anchor()); }
+    Position selectionEnd() const { return std::max(caret(), anchor()); }
+    // Selects from anchor to caret (either way round) and brings the caret
+    // on screen.
+    void select(Position anchor, Position caret);
+    void setCaret(Position caret) { select(caret, caret); }
+    // Replaces [from, from + count) with text, one undo step; "\r\n", "\r",
+    // "\n" and U+2029 in it are each a line break. The caret ends after it.
+    void replaceRange(Position from, Position count, const QString& text);
+    std::int64_t lineCount() const;
+    std::int64_t lineOf(Position position) const;
+    // Where a line starts; a line past the last gives the page's length.
+    Position lineStart(std::int64_t line) const;
+    // The line's length, without its break.
+    Position lineLength(std::int64_t line) const;
+    // The first and the last position on screen.
+    std::pair<Position, Position> visibleRange() const;
+    // Ranges drawn behind the text (the search's matches); a new list
+    // replaces the last.
+    struct Mark {
+        Position start = 0;
+        Position length = 0;
+        QColor background;
+    };
+    void setMarks(const QList<Mark>& marks);
+    bool isUndoAvailable() const;
+    bool isRedoAvailable() const;
+    void undo();
+    void redo();
 
     QString Kas() const { return m_kas; }
     void setKas(const QString& marker);
@@ -92,6 +133,12 @@ signals:
     // QueryUnload let the page go: what is to be kept of it (where the caret
     // was) is taken now, before another page or none replaces it.
     void pageLeaving();
+    // The page changed: at `position`, `removed` characters gave way to
+    // `added` (page positions).
+    void pageChanged(store::Position position, store::Position removed, store::Position added);
+    void caretMoved();
+    void undoAvailable(bool available);
+    void redoAvailable(bool available);
     // A load in slices began (true) or ended, complete or cancelled (false).
     void loadingChanged(bool loading);
     // isBusy() turned true or false (a load or work aside began, or the last
@@ -100,6 +147,7 @@ signals:
 
 private:
     void keyTyped(int keyAscii);
+    void followPage();
 
     QWidget* m_window;
     FreeSpace* m_freeSpace;
