@@ -96,8 +96,9 @@ Document::Position Document::lineLength(std::int64_t line) const
 {
     if (line < 0 || line >= lineCount())
         return 0;
-    const int end = qtPositionInLine(*m_freeSpace->document(), int(line), INT_MAX);
-    return toPage(*m_freeSpace, end) - lineStart(line);
+    // The next line starts one past this one's break; the last ends the page.
+    const Position end = line + 1 < lineCount() ? lineStart(line + 1) - 1 : lineStart(line + 1);
+    return end - lineStart(line);
 }
 
 std::pair<Document::Position, Document::Position> Document::visibleRange() const
