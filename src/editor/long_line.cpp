@@ -72,8 +72,21 @@ bool breakAfter(QStringView text, qsizetype i)
 
 } // namespace
 
+QStringView LongLine::buffered(const LineReader& read, Position at)
+{
+    if (m_bufferStart < 0 || at < m_bufferStart || at >= m_bufferStart + m_buffer.size() ||
+        (at + 256 > m_bufferStart + m_buffer.size() &&
+         m_bufferStart + m_buffer.size() < m_length)) {
+        m_buffer = readWhole(read, at, kReadBlock * 4);
+        m_bufferStart = at;
+    }
+    return QStringView(m_buffer).mid(at - m_bufferStart);
+}
+
 void LongLine::reset(Position length)
 {
+    m_buffer.clear();
+    m_bufferStart = -1;
     m_length = length;
     m_checkpoints.assign(1, Checkpoint{});
     m_rows.assign(1, 0);
@@ -152,7 +165,7 @@ bool LongLine::nextRow(const LineReader& read)
     Position lastBreak = -1; // a row may end after this column
     Position at = start;
     while (at < m_length) {
-        const QString text = readWhole(read, at, kReadBlock);
+        const QStringView text = buffered(read, at);
         if (text.isEmpty())
             break;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -212,6 +225,8 @@ void LongLine::edited(Position at, QStringView removed, QStringView inserted)
     const Position delta = inserted.size() - removed.size();
     const Position removedEnd = at + removed.size();
     m_length += delta;
+    m_buffer.clear();
+    m_bufferStart = -1;
 
     // Columns past the edit move with it, and so do their x (a tab is one
     // fixed width in a long line, so widths add up).

@@ -102,6 +102,11 @@ private:
     // Row starts found before an edit, already shifted past it: once a new
     // row starts where one of them does, the rest are taken as they are.
     std::vector<Position> m_oldRows;
+    // The part of the line the row walk read last: rows are found a few
+    // dozen characters at a time, the line is read a block at a time.
+    QString m_buffer;
+    Position m_bufferStart = -1;
+    QStringView buffered(const LineReader& read, Position at);
 };
 
 } // namespace mh::view

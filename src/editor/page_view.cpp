@@ -233,6 +233,8 @@ PageView::Row PageView::rowOf(const Line& line, std::int64_t index)
         row.to = geometry.rowStart(index + 1, read);
         row.last = row.to >= line.length;
         row.layoutStart = row.from;
+        if (m_rowLayouts.size() > 4096)
+            m_rowLayouts.clear(); // rows scrolled past long ago
         const auto key = qMakePair(line.index, index);
         auto& cached = m_rowLayouts[key];
         if (!cached)
@@ -380,9 +382,14 @@ std::vector<PageView::Row> PageView::visibleRows()
 
 QRect PageView::caretRect() const
 {
-    auto* self = const_cast<PageView*>(this);
-    const Line line = lineHolding(m_caret);
-    const std::int64_t index = self->rowHolding(line, m_caret - line.start);
+    return const_cast<PageView*>(this)->rowRect(m_caret);
+}
+
+QRect PageView::rowRect(Position position)
+{
+    auto* self = this;
+    const Line line = lineHolding(position);
+    const std::int64_t index = self->rowHolding(line, position - line.start);
     // Rows between the top and the caret, within a screen.
     std::int64_t l = m_topLine;
     std::int64_t r = m_topRow;
@@ -391,7 +398,7 @@ QRect PageView::caretRect() const
     for (int i = 0; i <= limit; ++i) {
         if (l == line.index && r == index) {
             Row row = self->rowOf(line, index);
-            const double x = self->xOf(row, m_caret - line.start) - m_scrollX + 2;
+            const double x = self->xOf(row, position - line.start) - m_scrollX + 2;
             return QRect(int(std::floor(x)), y, 2, rowHeight());
         }
         if (l > line.index || !self->stepRows(l, r, 1))
@@ -399,6 +406,42 @@ QRect PageView::caretRect() const
         y += rowHeight();
     }
     return QRect(-10, -10, 0, 0);
+}
+
+int PageView::rowsBetween(std::int64_t fromLine, std::int64_t fromRow, std::int64_t toLine,
+                          std::int64_t toRow, int limit)
+{
+    const bool down = fromLine < toLine || (fromLine == toLine && fromRow < toRow);
+    std::int64_t line = down ? fromLine : toLine;
+    std::int64_t row = down ? fromRow : toRow;
+    const std::int64_t endLine = down ? toLine : fromLine;
+    const std::int64_t endRow = down ? toRow : fromRow;
+    for (int count = 0; count <= limit; ++count) {
+        if (line == endLine && row == endRow)
+            return down ? count : -count;
+        if (!stepRows(line, row, 1))
+            break;
+    }
+    return INT_MIN;
+}
+
+void PageView::scrollRows(std::int64_t rows)
+{
+    const std::int64_t line = m_topLine;
+    const std::int64_t row = m_topRow;
+    stepRows(m_topLine, m_topRow, rows);
+    const int moved = rowsBetween(line, row, m_topLine, m_topRow, visibleRowCount() - 1);
+    if (moved == INT_MIN)
+        viewport()->update();
+    else if (moved != 0)
+        viewport()->scroll(0, -moved * rowHeight());
+    updateScrollBars();
+}
+
+int PageView::rowTop(Position position)
+{
+    const QRect caret = rowRect(position);
+    return caret.height() > 0 ? caret.y() : -1;
 }
 
 store::Position PageView::positionAt(const QPoint& point)
@@ -473,12 +516,47 @@ void PageView::setSelection(Position anchor, Position caret)
         }
         return p;
     };
+    const QRect caretRect0 = caretRect();
+    const Position oldFrom = std::min(m_anchor, m_caret);
+    const Position oldTo = std::max(m_anchor, m_caret);
+    const auto top = std::make_pair(m_topLine, m_topRow);
+    const double scrollX = m_scrollX;
     m_anchor = fit(anchor);
     m_caret = fit(caret);
     m_desiredX = -1;
     m_history.breakMerge();
     ensureCaretVisible();
-    viewport()->update();
+    // Only the rows that changed are drawn again: the caret's old and new
+    // place, and the rows between them when a selection grew or shrank.
+    QRect before = caretRect0;
+    const QRect after = caretRect();
+    bool scrolled = top != std::make_pair(m_topLine, m_topRow) || scrollX != m_scrollX;
+    if (scrolled && scrollX == m_scrollX && before.y() >= 0) {
+        // A few rows up or down: the pixels move, only the new rows are drawn.
+        const int moved =
+            rowsBetween(top.first, top.second, m_topLine, m_topRow, visibleRowCount() - 1);
+        if (moved != 0 && moved != INT_MIN) {
+            viewport()->scroll(0, -moved * rowHeight());
+            before.translate(0, -moved * rowHeight());
+            scrolled = false;
+        }
+    }
+    const bool selectionSame =
+        oldFrom == std::min(m_anchor, m_caret) && oldTo == std::max(m_anchor, m_caret);
+    if (scrolled || before.y() < 0 || after.y() < 0) {
+        viewport()->update();
+    } else if (selectionSame || (oldFrom == oldTo && m_anchor == m_caret)) {
+        viewport()->update(before.adjusted(-2, 0, 2, 0));
+        viewport()->update(after.adjusted(-2, 0, 2, 0));
+    } else if (oldFrom == oldTo || m_anchor == m_caret ||
+               m_anchor == (oldFrom == m_caret ? oldTo : oldFrom)) {
+        // One end moved: the rows between its old and new place.
+        const int topY = std::min(before.top(), after.top());
+        const int bottomY = std::max(before.bottom(), after.bottom());
+        viewport()->update(QRect(0, topY, viewport()->width(), bottomY - topY + 1));
+    } else {
+        viewport()->update();
+    }
     emit caretMoved();
 }
 
@@ -607,12 +685,24 @@ void PageView::applyEdit(Position from, Position count, const QString& text,
                         (from > 0 && before.at(from - 1) == u'\r') ||
                         (from + count < before.length() && before.at(from + count) == u'\n');
     const Line line = lineHolding(from);
+    const auto top = std::make_pair(m_topLine, m_topRow);
+    const int editedY = rowTop(from);
+    const std::int64_t editedRow =
+        m_wrap && line.length > kLongLine ? rowHolding(line, from - line.start) : 0;
     m_store.replace(from, count, text);
     if (breaks) {
         forgetLayouts();
     } else {
         m_lineLayouts.remove(line.index);
-        m_rowLayouts.clear();
+        // Rows of the edited line from the one before the edit on are laid
+        // out again; every other row keeps its layout.
+        for (auto it = m_rowLayouts.begin(); it != m_rowLayouts.end();) {
+            if (it.key().first == line.index &&
+                (it.key().second < 0 || it.key().second >= editedRow - 1))
+                it = m_rowLayouts.erase(it);
+            else
+                ++it;
+        }
         auto it = m_longLines.find(line.index);
         if (it != m_longLines.end()) {
             if (line.length + text.size() - count > kLongLine)
@@ -622,10 +712,15 @@ void PageView::applyEdit(Position from, Position count, const QString& text,
         }
     }
     m_history.record(store::Edit{from, std::move(removed), text}, kind);
+    const bool hadSelection = m_anchor != m_caret;
     m_anchor = m_caret = from + text.size();
     m_desiredX = -1;
     ensureCaretVisible();
-    viewport()->update();
+    // What is above the edited row stays as it was.
+    if (top == std::make_pair(m_topLine, m_topRow) && editedY >= 0 && !hadSelection)
+        viewport()->update(QRect(0, editedY, viewport()->width(), viewport()->height() - editedY));
+    else
+        viewport()->update();
     emit textChanged();
     emit caretMoved();
 }
@@ -944,11 +1039,8 @@ void PageView::mouseDoubleClickEvent(QMouseEvent* event)
 void PageView::wheelEvent(QWheelEvent* event)
 {
     const int steps = event->angleDelta().y() / 40;
-    if (steps != 0) {
-        stepRows(m_topLine, m_topRow, -steps);
-        updateScrollBars();
-        viewport()->update();
-    }
+    if (steps != 0)
+        scrollRows(-steps);
     event->accept();
 }
 

@@ -130,6 +130,17 @@ private:
     double xOf(Row& row, Position column);
     Position columnAt(Row& row, double x);
 
+    // The caret's rectangle were it at `position`; empty when that row is
+    // off screen.
+    QRect rowRect(Position position);
+    // Rows from one top to another (negative when upwards), INT_MIN when
+    // more than `limit` apart.
+    int rowsBetween(std::int64_t fromLine, std::int64_t fromRow, std::int64_t toLine,
+                    std::int64_t toRow, int limit);
+    // Moves the top by rows, moving the pixels already drawn.
+    void scrollRows(std::int64_t rows);
+    // The top of the row holding a position, -1 when it is off screen.
+    int rowTop(Position position);
     // Rows from the top of the screen down to its bottom.
     std::vector<Row> visibleRows();
     int rowHeight() const;
