@@ -2,6 +2,7 @@
 // see where a line was cut.
 #include "app/status_figures.h"
 #include "editor/continuations.h"
+#include "editor/document.h"
 #include "editor/free_space.h"
 #include "recovery/journal.h"
 #include "recovery/journal_file.h"
@@ -386,14 +387,17 @@ private slots:
     void caretFiguresAcrossBlocks()
     {
         const QString longLine = tagLine(5000);
-        FreeSpace edit;
-        edit.setText(QStringLiteral("a\r\n") + longLine + QStringLiteral("\r\nb"));
-        const QTextDocument& doc = *edit.document();
+        QWidget window;
+        auto* edit = new FreeSpace(&window);
+        Document document(&window, edit);
+        edit->setText(QStringLiteral("a\r\n") + longLine + QStringLiteral("\r\nb"));
+        const QTextDocument& doc = *edit->document();
+        QVERIFY(doc.blockCount() > 4);
+        ColumnCount column;
         for (const int offset : {0, 1500, int(longLine.size())}) {
             const int qt = qtPositionInLine(doc, 1, offset);
             QCOMPARE(lineAndOffset(doc, qt), (std::pair<int, int>{1, offset}));
-            const CaretFigures figures =
-                caretFigures(doc, qt, qtPositionInLine(doc, 1, 0), 1 << 20);
+            const CaretFigures figures = caretFigures(document, 2 + offset, 2, 1 << 20, column);
             QCOMPARE(figures.line, 2);
             QCOMPARE(figures.lineCount, 3);
             QCOMPARE(figures.column, offset + 1);
@@ -401,8 +405,8 @@ private slots:
         }
         // Far into a long line the column is counted later, as a long
         // selection is.
-        const int end = qtPositionInLine(doc, 1, int(longLine.size()));
-        const CaretFigures pending = caretFigures(doc, end, end, 1000);
+        const store::Position end = 2 + longLine.size();
+        const CaretFigures pending = caretFigures(document, end, end, 1000, column);
         QVERIFY(pending.columnPending);
         QVERIFY(caretLabel(pending).contains(QStringLiteral("列 …")));
         QCOMPARE(doc.characterAt(qtPositionInLine(doc, 2, 0)), QChar(u'b'));
@@ -414,10 +418,12 @@ private slots:
     void journalReplaysThePage()
     {
         QTemporaryDir folder;
+        QWidget window;
         FreeSpace edit;
+        Document document(&window, &edit);
         edit.setText(QStringLiteral("<P>\r\n") + tagLine(20000) + QStringLiteral("\r\nend"));
         edit.show();
-        recovery::Journal journal(edit.document(), folder.path());
+        recovery::Journal journal(document, folder.path());
         journal.startUntitled(recovery::JournalHeader{});
         const int cut = boundaries(edit).at(1);
 

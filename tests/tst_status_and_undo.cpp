@@ -1,6 +1,7 @@
 // The status bar's caret and page-form panels, and the undo and redo items.
 #include "app/caret_panel.h"
 #include "app/status_figures.h"
+#include "editor/text_store.h"
 #include "support/window_fixture.h"
 
 #include <QAction>
@@ -113,6 +114,78 @@ private slots:
         QCOMPARE(caret->text(), QStringLiteral("行 1000 / 1000、列 101、選択 … 文字"));
         // 1000 lines of 100 characters and 999 breaks.
         QTRY_COMPARE(caret->text(), QStringLiteral("行 1000 / 1000、列 101、選択 100999 文字"));
+    }
+
+    // The count kept from the last place gives what a fresh count gives,
+    // wherever the caret goes next (over a pair, or between its halves) and
+    // whatever changed the page since, when the change is told.
+    void columnCountFollowsMovesAndEdits()
+    {
+        // Line 1 starts at 2: face 2-3, "ab" 4-5, faces 6-9, "cd" 10-11,
+        // face 12-13, the break at 14.
+        const QString line =
+            kFace + QStringLiteral("ab") + kFace + kFace + QStringLiteral("cd") + kFace;
+        store::TextStore store(
+            store::sourceFromText(QStringLiteral("x\u2029") + line + QStringLiteral("\u2029y")));
+        ColumnCount column;
+        const auto check = [&](store::Position caret) {
+            const store::Snapshot page = store.snapshot();
+            return column.count(page, 2, caret) == characterCount(page.text(2, caret - 2));
+        };
+        for (const store::Position caret : {2, 5, 7, 4, 3, 13, 6, 9, 8, 14, 13, 2, 12})
+            QVERIFY2(check(caret), qPrintable(QStringLiteral("caret at %1").arg(caret)));
+        QVERIFY(check(10));
+        // Before the counted text: the count is taken again.
+        store.insert(4, kFace + QStringLiteral("z"));
+        column.pageChanged(4);
+        QVERIFY(check(13));
+        store.remove(5, 6);
+        column.pageChanged(5);
+        QVERIFY(check(7));
+        // Right where it ended: what was counted stands.
+        store.insert(7, kFace);
+        column.pageChanged(7);
+        QVERIFY(check(9));
+        QVERIFY(check(3));
+    }
+
+    // Along a long line of pairs the column follows keys, typing and undo.
+    void columnFollowsALongLine()
+    {
+        WindowFixture f;
+        QString line;
+        for (int i = 0; i < 1500; ++i)
+            line += kFace + QStringLiteral("x"); // 4500 code units, 3000 characters
+        f.text().setText(QStringLiteral("<P>\r\n") + line);
+        QVERIFY(f.text().document()->blockCount() > 2);
+        QLabel* caret = panel(f, "CaretPanel");
+        const store::Position start = f.doc().lineStart(1);
+        const auto shown = [](int column) {
+            return QStringLiteral("行 2 / 2、列 %1、選択 0 文字").arg(column);
+        };
+        f.doc().setCaret(start + 900);
+        QCOMPARE(caret->text(), shown(601));
+        f.doc().setCaret(start + 300);
+        QCOMPARE(caret->text(), shown(201));
+        QTest::keyClicks(&f.text(), QStringLiteral("ab"));
+        QCOMPARE(caret->text(), shown(203));
+        f.doc().setCaret(start + 902);
+        QCOMPARE(caret->text(), shown(603));
+        // Each key is undone on its own; what was counted with it no longer
+        // holds.
+        f.trigger("mnuEditUndo");
+        f.doc().setCaret(start + 901);
+        QCOMPARE(caret->text(), shown(602));
+        f.trigger("mnuEditUndo");
+        QCOMPARE(f.text().Text(), QStringLiteral("<P>\r\n") + line);
+        f.doc().setCaret(start + 900);
+        QCOMPARE(caret->text(), shown(601));
+        f.doc().setCaret(start + 4500);
+        QCOMPARE(caret->text(), shown(3001));
+        QTest::keyClick(&f.text(), Qt::Key_Left);
+        QTest::keyClick(&f.text(), Qt::Key_Left);
+        QCOMPARE(caret->text(), shown(2999));
+        QCOMPARE(f.doc().caret(), start + 4497);
     }
 
     void pageFormLabels_data()

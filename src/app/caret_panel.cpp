@@ -1,9 +1,7 @@
 #include "app/caret_panel.h"
 
-#include "app/status_figures.h"
+#include "editor/document.h"
 
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <limits>
 
 namespace mh
@@ -14,25 +12,26 @@ namespace
 constexpr int kPendingDelayMs = 250;
 }
 
-CaretPanel::CaretPanel(QPlainTextEdit* editor, QWidget* parent) : QLabel(parent), m_editor(editor)
+CaretPanel::CaretPanel(Document& document, QWidget* parent) : QLabel(parent), m_document(document)
 {
     setObjectName(QStringLiteral("CaretPanel"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     m_pending.setSingleShot(true);
     m_pending.setInterval(kPendingDelayMs);
     connect(&m_pending, &QTimer::timeout, this, &CaretPanel::countPending);
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &CaretPanel::showCaret);
-    connect(editor, &QPlainTextEdit::selectionChanged, this, &CaretPanel::showCaret);
+    connect(&document, &Document::caretMoved, this, &CaretPanel::showCaret);
     // A break typed or removed elsewhere changes the line count alone.
-    connect(editor, &QPlainTextEdit::blockCountChanged, this, &CaretPanel::showCaret);
+    connect(&document, &Document::pageChanged, this, [this](store::Position position) {
+        m_column.pageChanged(position);
+        showCaret();
+    });
     showCaret();
 }
 
 void CaretPanel::showCaret()
 {
-    const QTextCursor cursor = m_editor->textCursor();
     const CaretFigures figures =
-        caretFigures(*m_editor->document(), cursor.position(), cursor.anchor(), kCountNowLimit);
+        caretFigures(m_document, m_document.caret(), m_document.anchor(), kCountNowLimit, m_column);
     if (figures.selectionPending || figures.columnPending)
         m_pending.start();
     else
@@ -43,11 +42,11 @@ void CaretPanel::showCaret()
 
 void CaretPanel::countPending()
 {
-    const QTextCursor cursor = m_editor->textCursor();
-    CaretFigures figures = caretFigures(*m_editor->document(), cursor.position(), cursor.position(),
-                                        std::numeric_limits<int>::max());
-    figures.selected =
-        countSelection(*m_editor->document(), cursor.selectionStart(), cursor.selectionEnd());
+    const store::Position caret = m_document.caret();
+    CaretFigures figures =
+        caretFigures(m_document, caret, caret, std::numeric_limits<int>::max(), m_column);
+    figures.selected = int(
+        countCharacters(m_document.page(), m_document.selectionStart(), m_document.selectionEnd()));
     setText(caretLabel(figures));
     emit textShown();
 }

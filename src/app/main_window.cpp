@@ -86,8 +86,8 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_document = new Document(this, m_freeSpace);
     showDocumentState();
     buildMenus();
-    addStatusPanels(m_statusBar, m_kas, m_freeSpace, *m_document, submenu(Submenu::Encoding));
-    bindUndoItems(item(MenuItem::EditUndo), item(MenuItem::EditRedo), m_freeSpace);
+    addStatusPanels(m_statusBar, m_kas, *m_document, submenu(Submenu::Encoding));
+    bindUndoItems(item(MenuItem::EditUndo), item(MenuItem::EditRedo), *m_document);
     new RecentItems(*m_document, submenu(Submenu::Recent), item(MenuItem::RecentClear));
     bindPrintItems(item(MenuItem::FilePrint), item(MenuItem::FilePrintPreview), *m_document);
     bindTagItems(item(MenuItem::PartnerTag), item(MenuItem::CloseTags), *m_document, m_freeSpace);

@@ -1,9 +1,6 @@
 #include "app/status_figures.h"
 
-#include "editor/continuations.h"
-
-#include <QTextBlock>
-#include <QTextDocument>
+#include "editor/document.h"
 
 #include <algorithm>
 
@@ -20,84 +17,85 @@ int characterCount(QStringView text)
     return count;
 }
 
+std::int64_t countCharacters(const store::Snapshot& page, store::Position from, store::Position to)
+{
+    if (to <= from)
+        return 0;
+    std::int64_t count = 0;
+    bool afterHigh = false;
+    page.forEachPiece(from, to - from, [&](const store::Snapshot::Piece& piece) {
+        if (piece.text.isEmpty())
+            return true;
+        count += characterCount(piece.text);
+        // A pair parted between two pieces is one character too.
+        if (afterHigh && piece.text.front().isLowSurrogate())
+            --count;
+        afterHigh = piece.text.back().isHighSurrogate();
+        return true;
+    });
+    return count;
+}
+
 namespace
 {
-// A block's count of characters, kept with the block until it changes, so a
-// caret at the end of a line of many blocks does not read them all again.
-struct CharacterCount : QTextBlockUserData {
-    int revision = -1;
-    int characters = 0;
-};
-
-int charactersIn(const QTextBlock& block)
+// Whether a surrogate pair stands across `position`, which a count cut there
+// counts twice.
+bool partsPair(const store::Snapshot& page, store::Position position)
 {
-    auto* kept = static_cast<CharacterCount*>(block.userData());
-    if (!kept) {
-        kept = new CharacterCount;
-        QTextBlock(block).setUserData(kept);
-    }
-    if (kept->revision != block.revision()) {
-        kept->revision = block.revision();
-        kept->characters = characterCount(block.text());
-    }
-    return kept->characters;
+    return position > 0 && position < page.length() && page.at(position - 1).isHighSurrogate() &&
+           page.at(position).isLowSurrogate();
 }
 } // namespace
 
-CaretFigures caretFigures(const QTextDocument& document, int position, int anchor, int countLimit)
+std::int64_t ColumnCount::count(const store::Snapshot& page, store::Position lineStart,
+                                store::Position caret)
+{
+    std::int64_t characters = 0;
+    if (lineStart != m_lineStart || m_upTo < lineStart) {
+        characters = countCharacters(page, lineStart, caret);
+    } else if (caret >= m_upTo) {
+        characters = m_characters + countCharacters(page, m_upTo, caret);
+        if (m_upTo > lineStart && caret > m_upTo && partsPair(page, m_upTo))
+            --characters;
+    } else if (m_upTo - caret < caret - lineStart) {
+        characters = m_characters - countCharacters(page, caret, m_upTo);
+        if (caret > lineStart && partsPair(page, caret))
+            ++characters;
+    } else {
+        characters = countCharacters(page, lineStart, caret);
+    }
+    m_lineStart = lineStart;
+    m_upTo = caret;
+    m_characters = characters;
+    return characters;
+}
+
+void ColumnCount::pageChanged(store::Position position)
+{
+    if (position < m_upTo)
+        m_lineStart = m_upTo = -1;
+}
+
+CaretFigures caretFigures(const Document& document, store::Position caret, store::Position anchor,
+                          int countLimit, ColumnCount& column)
 {
     CaretFigures figures;
-    const QTextBlock block = document.findBlock(position);
-    const int number = block.blockNumber();
-    const int inBlock = position - block.position();
-    figures.column = characterCount(QStringView(block.text()).left(inBlock)) + 1;
-    const ContinuationIndex* index = ContinuationIndex::of(&document);
-    if (!index || index->isEmpty()) {
-        figures.line = number + 1;
-        figures.lineCount = document.blockCount();
-    } else {
-        // A long line held as several blocks: the blocks of the line before
-        // the caret's count too.
-        const int line = index->lineOfBlock(number);
-        figures.line = line + 1;
-        figures.lineCount = index->lineCount();
-        const QTextBlock first = document.findBlockByNumber(index->firstBlockOfLine(line));
-        if (block.position() - first.position() > countLimit) {
-            figures.columnPending = true;
-        } else {
-            for (QTextBlock before = first; before != block; before = before.next())
-                figures.column += charactersIn(before);
-        }
-    }
-    const int start = std::min(position, anchor);
-    const int end = std::max(position, anchor);
+    const std::int64_t line = document.lineOf(caret);
+    figures.line = int(line + 1);
+    figures.lineCount = int(document.lineCount());
+    const store::Snapshot page = document.page();
+    const store::Position lineStart = document.lineStart(line);
+    if (caret - lineStart > countLimit)
+        figures.columnPending = true;
+    else
+        figures.column = int(column.count(page, lineStart, caret) + 1);
+    const store::Position start = std::min(caret, anchor);
+    const store::Position end = std::max(caret, anchor);
     if (end - start <= countLimit)
-        figures.selected = countSelection(document, start, end);
+        figures.selected = int(countCharacters(page, start, end));
     else
         figures.selectionPending = true;
     return figures;
-}
-
-int countSelection(const QTextDocument& document, int start, int end)
-{
-    if (end <= start)
-        return 0;
-    // Only the blocks the selection touches are read, one at a time.
-    int count = 0;
-    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
-        const QString text = block.text();
-        const int from = std::max(0, start - block.position());
-        const int to = std::min(int(text.size()), end - block.position());
-        if (to > from)
-            count += characterCount(QStringView(text).mid(from, to - from));
-        // The break after the block, when the selection runs past it; a
-        // continuation boundary is no character.
-        if (block.position() + int(text.size()) < end && block.next().isValid() &&
-            !continuation::isContinuation(block.next()))
-            ++count;
-    }
-    return count;
 }
 
 QString caretLabel(const CaretFigures& figures)

@@ -2,7 +2,6 @@
 
 #include "app/caret_panel.h"
 #include "app/form_panel.h"
-#include "editor/free_space.h"
 
 #include <QLabel>
 
@@ -24,10 +23,9 @@ void lineUp(QLabel* first, const QList<QLabel*>& panels)
 }
 } // namespace
 
-void addStatusPanels(QWidget* statusBar, QLabel* kas, FreeSpace* editor, Document& document,
-                     QMenu* encodingChoice)
+void addStatusPanels(QWidget* statusBar, QLabel* kas, Document& document, QMenu* encodingChoice)
 {
-    auto* caret = new CaretPanel(editor, statusBar);
+    auto* caret = new CaretPanel(document, statusBar);
     auto* form = new FormPanel(document, encodingChoice, statusBar);
     caret->resize(0, kas->height());
     form->resize(0, kas->height());

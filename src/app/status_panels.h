@@ -8,11 +8,9 @@ namespace mh
 {
 
 class Document;
-class FreeSpace;
 
 // Adds the caret panel and the page-form panel to the status bar, after Kas,
 // and keeps them lined up as their texts change.
-void addStatusPanels(QWidget* statusBar, QLabel* kas, FreeSpace* editor, Document& document,
-                     QMenu* encodingChoice);
+void addStatusPanels(QWidget* statusBar, QLabel* kas, Document& document, QMenu* encodingChoice);
 
 } // namespace mh

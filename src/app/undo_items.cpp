@@ -1,21 +1,20 @@
 #include "app/undo_items.h"
 
+#include "editor/document.h"
+
 #include <QAction>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 
 namespace mh
 {
 
-void bindUndoItems(QAction* undo, QAction* redo, QPlainTextEdit* editor)
+void bindUndoItems(QAction* undo, QAction* redo, Document& document)
 {
-    QTextDocument* page = editor->document();
-    undo->setEnabled(page->isUndoAvailable());
-    redo->setEnabled(page->isRedoAvailable());
-    QObject::connect(undo, &QAction::triggered, editor, &QPlainTextEdit::undo);
-    QObject::connect(redo, &QAction::triggered, editor, &QPlainTextEdit::redo);
-    QObject::connect(page, &QTextDocument::undoAvailable, undo, &QAction::setEnabled);
-    QObject::connect(page, &QTextDocument::redoAvailable, redo, &QAction::setEnabled);
+    undo->setEnabled(document.isUndoAvailable());
+    redo->setEnabled(document.isRedoAvailable());
+    QObject::connect(undo, &QAction::triggered, &document, &Document::undo);
+    QObject::connect(redo, &QAction::triggered, &document, &Document::redo);
+    QObject::connect(&document, &Document::undoAvailable, undo, &QAction::setEnabled);
+    QObject::connect(&document, &Document::redoAvailable, redo, &QAction::setEnabled);
 }
 
 } // namespace mh
