@@ -2,18 +2,16 @@
 
 #include "check/check_panel.h"
 #include "check/problem_list.h"
-#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
-#include "editor/page_text.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QShortcut>
-#include <QTextBlock>
 #include <QThreadPool>
 #include <QTreeView>
 #include <QtConcurrent>
+#include <algorithm>
 
 namespace mh
 {
@@ -188,12 +186,14 @@ void HtmlChecker::goToProblem(int row)
             !m_openFile(problem.path))
             return;
     }
-    FreeSpace* page = m_document.freeSpace();
-    // The page may have lost lines since the check: the last one is taken.
-    QTextCursor cursor(page->document());
-    cursor.setPosition(qtPositionInLine(*page->document(), problem.line - 1, problem.offset));
-    page->setTextCursor(cursor);
-    page->setFocus();
+    // The page may have lost lines since the check: the last one is taken,
+    // and a place past a line's end is its end.
+    const std::int64_t line =
+        std::clamp<std::int64_t>(problem.line - 1, 0, m_document.lineCount() - 1);
+    const store::Position offset =
+        std::clamp<store::Position>(problem.offset, 0, m_document.lineLength(line));
+    m_document.setCaret(m_document.lineStart(line) + offset);
+    m_document.freeSpace()->setFocus();
     m_currentRow = row;
     m_panel->markRow(row);
     m_document.setStatusText(problem.message);
@@ -220,9 +220,9 @@ void HtmlChecker::jump(bool forward)
         stepRow(forward);
         return;
     }
-    const QTextCursor caret = m_document.freeSpace()->textCursor();
-    const std::pair<int, int> at = lineAndOffset(*caret.document(), caret.position());
-    const std::pair<int, int> here{at.first + 1, at.second};
+    const store::Position caret = m_document.caret();
+    const std::int64_t line = m_document.lineOf(caret);
+    const std::pair<int, int> here{int(line + 1), int(caret - m_document.lineStart(line))};
     const auto place = [](const Problem& problem) {
         return std::pair<int, int>{problem.line, problem.offset};
     };
