@@ -14,9 +14,8 @@
 
 #include <QCryptographicHash>
 #include <QSettings>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 
 namespace mh
 {
@@ -196,12 +195,9 @@ void PageRecovery::restore(recovery::Orphan& page)
     m_journal->startRestored(header, page.journal.base);
     // The new journal holds the page before the old one goes.
     m_journal->writeNow();
-    QTextCursor caret(freeSpace->document());
-    const int last = freeSpace->document()->characterCount() - 1;
-    caret.setPosition(
-        page.replayed.lastChange < 0 ? 0 : int(qMin<qint64>(page.replayed.lastChange, last)));
-    freeSpace->setTextCursor(caret);
-    freeSpace->ensureCursorVisible();
+    // The caret goes where the last change ended (a place past the page's
+    // end is its end).
+    m_document.setCaret(std::max<qint64>(page.replayed.lastChange, 0));
 }
 
 void PageRecovery::showDiff(const recovery::Orphan& page)
