@@ -13,7 +13,6 @@
 #include "toolkit/forms.h"
 
 #include <QPointer>
-#include <QTextDocument>
 #include <memory>
 
 namespace mh

@@ -19,7 +19,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QTextDocument>
 #include <functional>
 #include <utility>
 
