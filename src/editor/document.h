@@ -76,6 +76,20 @@ public:
     bool isRedoAvailable() const;
     void undo();
     void redo();
+    // What the page's store is held over: the text as the page was first
+    // given, or a file's own bytes once rebasePage took them; null when the
+    // page keeps no store.
+    std::shared_ptr<const store::Source> pageSource() const;
+    // Moves with every edit of the text (not with colouring).
+    quint64 pageRevision() const;
+    // Holds the page over another source, which must read as the page did
+    // at `revision`; does nothing (and returns false) when the page has
+    // changed since.
+    bool rebasePage(std::shared_ptr<const store::Source> source, quint64 revision);
+    // Replaces as replaceRange does, one undo step, but leaves the caret and
+    // the view where they were: the caret moves only with the text around
+    // it.
+    void replaceKeepingCaret(Position from, Position count, const QString& text);
 
     QString Kas() const { return m_kas; }
     void setKas(const QString& marker);

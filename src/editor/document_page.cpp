@@ -145,4 +145,30 @@ void Document::redo()
     m_freeSpace->redo();
 }
 
+std::shared_ptr<const store::Source> Document::pageSource() const
+{
+    const PageText* text = PageText::of(m_freeSpace->document());
+    return text ? text->source() : nullptr;
+}
+
+quint64 Document::pageRevision() const
+{
+    const PageText* text = PageText::of(m_freeSpace->document());
+    return text ? text->revision() : 0;
+}
+
+bool Document::rebasePage(std::shared_ptr<const store::Source> source, quint64 revision)
+{
+    PageText* text = PageText::of(m_freeSpace->document());
+    return text && text->rebase(std::move(source), revision);
+}
+
+void Document::replaceKeepingCaret(Position from, Position count, const QString& text)
+{
+    QTextCursor cursor(m_freeSpace->document());
+    cursor.setPosition(toQt(*m_freeSpace, from));
+    cursor.setPosition(toQt(*m_freeSpace, from + count), QTextCursor::KeepAnchor);
+    insertPageText(cursor, FreeSpace::toDocumentText(text));
+}
+
 } // namespace mh
