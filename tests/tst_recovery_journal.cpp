@@ -1,7 +1,9 @@
-// The journal without a window: what it writes replays to the document, a
+// The journal over a page of its own: what it writes replays to the page, a
 // journal cut short or damaged gives back what it can, a locked journal is
 // never taken, and a folder that refuses writes stops recording, once.
 #include "app/page_recovery.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
 #include "recovery/journal.h"
 #include "recovery/journal_file.h"
 #include "recovery/line_diff.h"
@@ -14,11 +16,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPlainTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <atomic>
 #include <cerrno>
@@ -29,29 +29,32 @@ using namespace mh::recovery;
 
 namespace
 {
-// An edit as the document is given it; removed -1 means Undo.
+// An edit as the document is given it, in page positions; removed -1 means
+// Undo.
 struct Edit {
     int position;
     int removed;
     QString inserted;
 };
 
-void apply(QTextDocument& document, const Edit& edit)
+void apply(mh::Document& document, const Edit& edit)
 {
     if (edit.removed < 0) {
         document.undo();
         return;
     }
-    QTextCursor cursor(&document);
-    cursor.setPosition(edit.position);
-    cursor.setPosition(edit.position + edit.removed, QTextCursor::KeepAnchor);
-    cursor.insertText(edit.inserted);
+    document.replaceRange(edit.position, edit.removed, edit.inserted);
 }
 
-// A document as an editing area has one: with its plain-text layout, without
-// which no change is reported.
-struct PlainDocument : QTextDocument {
-    PlainDocument() { setDocumentLayout(new QPlainTextDocumentLayout(this)); }
+// A page as the window has one: the editing area and its document, which
+// tells the journal every change.
+struct Page {
+    QWidget window;
+    mh::FreeSpace* text = new mh::FreeSpace(&window);
+    mh::Document document{&window, text};
+
+    explicit Page(const QString& content = QString()) { text->setText(content); }
+    QString whole() const { return document.page().text(); }
 };
 
 ParsedJournal readBack(const QString& path)
@@ -172,10 +175,9 @@ void tst_recovery_journal::replaysToTheDocument()
     QFETCH(QString, start);
     QFETCH(QList<Edit>, edits);
     QTemporaryDir folder;
-    PlainDocument document;
-    document.setPlainText(start);
-    const QString began = document.toRawText();
-    Journal journal(&document, folder.path());
+    Page page(start);
+    const QString began = page.whole();
+    Journal journal(page.document, folder.path());
     JournalHeader header;
     header.path = fromFile ? QStringLiteral("/somewhere/page.htm") : QString();
     if (fromFile)
@@ -183,7 +185,7 @@ void tst_recovery_journal::replaysToTheDocument()
     else
         journal.startUntitled(header);
     for (const Edit& edit : edits) {
-        apply(document, edit);
+        apply(page.document, edit);
         // Some edits are written on their own, some together.
         if (edit.position % 2 == 0)
             journal.writeNow();
@@ -197,34 +199,37 @@ void tst_recovery_journal::replaysToTheDocument()
     QVERIFY(read.base.has_value());
     QCOMPARE(*read.base, began);
     const Replayed replayed = replay(read);
-    QCOMPARE(replayed.text.size(), document.toRawText().size());
-    QCOMPARE(replayed.text, document.toRawText());
+    QCOMPARE(replayed.text.size(), page.whole().size());
+    QCOMPARE(replayed.text, page.whole());
 }
 
 void tst_recovery_journal::openingWritesNoCopyOfThePage()
 {
     QTemporaryDir folder;
-    PlainDocument document;
-    document.setPlainText(QString(1024 * 1024, QLatin1Char('p')));
-    Journal journal(&document, folder.path());
+    // A megabyte in lines the editing area holds whole, so the key below is
+    // told as typed.
+    const QString file =
+        (QString(511, QLatin1Char('p')) + QChar::ParagraphSeparator).repeated(2048);
+    Page page(file);
+    Journal journal(page.document, folder.path());
     JournalHeader header;
     header.path = QStringLiteral("/somewhere/page.htm");
     int reads = 0;
-    journal.startFromFile(header, [&reads] {
+    journal.startFromFile(header, [&reads, file] {
         ++reads;
-        return std::optional<QString>(QString(1024 * 1024, QLatin1Char('p')));
+        return std::optional<QString>(file);
     });
     journal.writeNow();
     QVERIFY(QFileInfo(journal.path()).size() < 1024);
     QVERIFY(!readBack(journal.path()).hasEdits());
     QCOMPARE(reads, 0);
 
-    apply(document, {10, 0, QStringLiteral("typed")});
+    apply(page.document, {10, 0, QStringLiteral("typed")});
     journal.writeNow();
     const ParsedJournal read = readBack(journal.path());
     QVERIFY(read.base.has_value());
     QCOMPARE(read.base->size(), 1024 * 1024);
-    QCOMPARE(replay(read).text, document.toRawText());
+    QCOMPARE(replay(read).text, page.whole());
     QCOMPARE(replay(read).lastChange, 15);
     QCOMPARE(reads, 1);
 }
@@ -233,18 +238,17 @@ void tst_recovery_journal::fileChangedBeforeTheFirstEdit()
 {
     // The file no longer holds the page: the page is written whole instead.
     QTemporaryDir folder;
-    PlainDocument document;
-    document.setPlainText(QStringLiteral("page\nof a file"));
-    Journal journal(&document, folder.path());
+    Page page(QStringLiteral("page\nof a file"));
+    Journal journal(page.document, folder.path());
     journal.startFromFile({}, [] { return std::optional<QString>(); });
-    apply(document, {4, 0, QStringLiteral(" one")});
+    apply(page.document, {4, 0, QStringLiteral(" one")});
     journal.writeNow();
     QTRY_VERIFY(readBack(journal.path()).current.has_value());
-    apply(document, {0, 1, QStringLiteral("P")});
+    apply(page.document, {0, 1, QStringLiteral("P")});
     journal.writeNow();
     const ParsedJournal read = readBack(journal.path());
     QVERIFY(!read.base.has_value());
-    QCOMPARE(replay(read).text, document.toRawText());
+    QCOMPARE(replay(read).text, page.whole());
 }
 
 void tst_recovery_journal::tornLastRecord_data()
@@ -260,15 +264,14 @@ void tst_recovery_journal::tornLastRecord()
 {
     QFETCH(int, cut);
     QTemporaryDir folder;
-    PlainDocument document;
-    document.setPlainText(QStringLiteral("page"));
-    Journal journal(&document, folder.path());
+    Page page(QStringLiteral("page"));
+    Journal journal(page.document, folder.path());
     journal.startUntitled({});
-    apply(document, {4, 0, QStringLiteral(" one")});
+    apply(page.document, {4, 0, QStringLiteral(" one")});
     journal.writeNow();
-    const QString before = document.toRawText();
+    const QString before = page.whole();
     const qint64 whole = QFileInfo(journal.path()).size();
-    apply(document, {0, 0, QStringLiteral("two ")});
+    apply(page.document, {0, 0, QStringLiteral("two ")});
     journal.writeNow();
     const qint64 longer = QFileInfo(journal.path()).size();
 
@@ -449,12 +452,11 @@ void tst_recovery_journal::firstChangeIsRecordedBeforeTheBase()
 {
     // The base of a large page is slow to read: here it waits until released.
     QTemporaryDir folder;
-    PlainDocument document;
-    document.setPlainText(QStringLiteral("page of a file"));
-    const QString began = document.toRawText();
+    Page page(QStringLiteral("page of a file"));
+    const QString began = page.whole();
     std::atomic<bool> released{false};
     std::atomic<int> reads{0};
-    Journal journal(&document, folder.path());
+    Journal journal(page.document, folder.path());
     const Release release{released};
     JournalHeader header;
     header.path = QStringLiteral("/somewhere/page.htm");
@@ -466,23 +468,23 @@ void tst_recovery_journal::firstChangeIsRecordedBeforeTheBase()
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return std::optional<QString>(began);
     });
-    apply(document, {4, 0, QStringLiteral(" one")});
+    apply(page.document, {4, 0, QStringLiteral(" one")});
     QTRY_VERIFY(reads == 1);
-    apply(document, {0, 1, QStringLiteral("P")});
+    apply(page.document, {0, 1, QStringLiteral("P")});
     // Both are on disk while the base is still being read.
     QTRY_COMPARE(readBack(journal.path()).changes.size(), std::size_t(2));
     QVERIFY(!readBack(journal.path()).base.has_value());
     QVERIFY(readBack(journal.path()).needsFile());
 
     released = true;
-    apply(document, {9, 0, QStringLiteral("!")});
+    apply(page.document, {9, 0, QStringLiteral("!")});
     journal.writeNow();
     const ParsedJournal read = readBack(journal.path());
     QCOMPARE(read.end, JournalEnd::Whole);
     QVERIFY(read.base.has_value());
     QCOMPARE(*read.base, began);
     QCOMPARE(read.changes.size(), std::size_t(3));
-    QCOMPARE(replay(read).text, document.toRawText());
+    QCOMPARE(replay(read).text, page.whole());
     QCOMPARE(reads.load(), 1);
 }
 
@@ -578,12 +580,11 @@ void tst_recovery_journal::lockedJournalsAreNeverTaken()
 void tst_recovery_journal::compactionKeepsTheJournalSmall()
 {
     QTemporaryDir folder;
-    PlainDocument document;
-    document.setPlainText(QStringLiteral("small page"));
-    Journal journal(&document, folder.path());
+    Page page(QStringLiteral("small page"));
+    Journal journal(page.document, folder.path());
     journal.startUntitled({});
     for (int i = 0; i < 4000; ++i) {
-        apply(document, {0, i > 0 ? 100 : 0, QString(100, QLatin1Char('a' + i % 26))});
+        apply(page.document, {0, i > 0 ? 100 : 0, QString(100, QLatin1Char('a' + i % 26))});
         if (i % 50 == 0)
             journal.writeNow();
     }
@@ -595,7 +596,7 @@ void tst_recovery_journal::compactionKeepsTheJournalSmall()
     QCOMPARE(read.end, JournalEnd::Whole);
     QCOMPARE(*read.base, QStringLiteral("small page"));
     QVERIFY(read.current.has_value());
-    QCOMPARE(replay(read).text, document.toRawText());
+    QCOMPARE(replay(read).text, page.whole());
     QVERIFY(!QFile::exists(journal.path() + QStringLiteral(".new")));
 }
 
@@ -604,15 +605,15 @@ void tst_recovery_journal::compactionKeepsTheJournalSmall()
 void tst_recovery_journal::compactionWhileTyping()
 {
     QTemporaryDir folder;
-    PlainDocument document;
-    document.setPlainText(QStringLiteral("<p>a line of the page</p>\n").repeated(4000));
-    Journal journal(&document, folder.path());
+    Page page(QStringLiteral("<p>a line of the page</p>\n").repeated(4000));
+    Journal journal(page.document, folder.path());
     journal.startUntitled({});
-    const int length = document.characterCount() - 1;
+    const int length = int(page.document.page().length());
     for (int i = 0; i < 1500; ++i) {
         const int position = (i * 7919) % (length - 2000);
-        apply(document, {position, 900,
-                         QStringLiteral("<b>%1</b>\n").arg(QChar('a' + i % 26)).repeated(100)});
+        apply(
+            page.document,
+            {position, 900, QStringLiteral("<b>%1</b>\n").arg(QChar('a' + i % 26)).repeated(100)});
         QCoreApplication::processEvents();
     }
     journal.writeNow();
@@ -620,19 +621,18 @@ void tst_recovery_journal::compactionWhileTyping()
     QVERIFY(QFileInfo(journal.path()).size() < 1024 * 1024);
     const ParsedJournal read = readBack(journal.path());
     QCOMPARE(read.end, JournalEnd::Whole);
-    QCOMPARE(replay(read).text, document.toRawText());
+    QCOMPARE(replay(read).text, page.whole());
 }
 
 void tst_recovery_journal::colouringIsNoChange()
 {
     QTemporaryDir folder;
-    PlainDocument document;
-    document.setPlainText(QStringLiteral("<p>page</p>"));
-    Journal journal(&document, folder.path());
+    Page page(QStringLiteral("<p>page</p>"));
+    Journal journal(page.document, folder.path());
     journal.startUntitled({});
     journal.writeNow();
     const qint64 size = QFileInfo(journal.path()).size();
-    document.markContentsDirty(0, 5);
+    page.text->document()->markContentsDirty(0, 5);
     journal.writeNow();
     QCOMPARE(QFileInfo(journal.path()).size(), size);
 }
@@ -640,8 +640,8 @@ void tst_recovery_journal::colouringIsNoChange()
 void tst_recovery_journal::formatChangeIsRecorded()
 {
     QTemporaryDir folder;
-    PlainDocument document;
-    Journal journal(&document, folder.path());
+    Page page;
+    Journal journal(page.document, folder.path());
     journal.startUntitled({});
     mh::PageFormat utf8;
     utf8.encoding = mh::TextEncoding::Utf8;
@@ -659,9 +659,8 @@ void tst_recovery_journal::unwritableFolderStopsRecordingOnce()
     Unprivileged::hand(home.path(), 0755);
     Unprivileged::hand(locked, 0500);
     Unprivileged asUser;
-    PlainDocument document;
-    document.setPlainText(QStringLiteral("page"));
-    Journal journal(&document, locked + QStringLiteral("/recovery"));
+    Page page(QStringLiteral("page"));
+    Journal journal(page.document, locked + QStringLiteral("/recovery"));
     QSignalSpy stopped(&journal, &Journal::stopped);
     journal.startUntitled({});
     QTRY_COMPARE(stopped.size(), 1);
@@ -669,8 +668,8 @@ void tst_recovery_journal::unwritableFolderStopsRecordingOnce()
              QStringLiteral("復元用の記録を停止しました：記録用のフォルダーに書き込めません"));
     QVERIFY(!journal.isRecording());
     // Editing goes on; a new start tries again and says nothing more.
-    apply(document, {0, 0, QStringLiteral("typed ")});
-    QCOMPARE(document.toRawText(), QStringLiteral("typed page"));
+    apply(page.document, {0, 0, QStringLiteral("typed ")});
+    QCOMPARE(page.whole(), QStringLiteral("typed page"));
     journal.startUntitled({});
     journal.writeNow();
     QTest::qWait(50);

@@ -64,7 +64,7 @@ PageRecovery::PageRecovery(Document& document) : QObject(&document), m_document(
 {
     if (!toolkit::openSettings()->value(QStringLiteral("recovery/enabled"), true).toBool())
         return;
-    m_journal = new recovery::Journal(document.freeSpace()->document(), journalFolder(), this);
+    m_journal = new recovery::Journal(document, journalFolder(), this);
     connect(m_journal, &recovery::Journal::stopped, &document, &Document::setStatusText);
     DiskWatch& watch = DiskWatch::of(document);
     connect(&watch, &DiskWatch::remembered, this, &PageRecovery::pageMatchesFile);

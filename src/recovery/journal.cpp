@@ -1,16 +1,12 @@
 #include "recovery/journal.h"
 
-#include "editor/continuations.h"
-
-#include "editor/page_text.h"
+#include "editor/document.h"
 #include "recovery/journal_worker.h"
 #include "recovery/recovery_messages.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 
 namespace mh::recovery
@@ -23,9 +19,9 @@ namespace
 constexpr qint64 kCompactionFloor = 256 * 1024;
 
 // The page's text as the worker will read it, from its snapshot.
-std::function<QString()> pageReader(QTextDocument& document)
+std::function<QString()> pageReader(const Document& document)
 {
-    return [snapshot = pageSnapshot(document)] { return snapshot.text(); };
+    return [snapshot = document.page()] { return snapshot.text(); };
 }
 
 // Snapshots are read and encoded on the worker.
@@ -37,14 +33,14 @@ JournalWorker::Task appendSnapshot(SnapshotKind kind, std::function<QString()> r
 }
 } // namespace
 
-Journal::Journal(QTextDocument* document, const QString& folder, QObject* parent)
-    : QObject(parent), m_document(document), m_folder(folder)
+Journal::Journal(Document& document, const QString& folder, QObject* parent)
+    : QObject(parent), m_document(&document), m_folder(folder)
 {
     m_worker = std::make_unique<JournalWorker>([this](int error) {
         QMetaObject::invokeMethod(
             this, [this, error] { failed(error); }, Qt::QueuedConnection);
     });
-    connect(document, &QTextDocument::contentsChange, this, &Journal::contentsChanged);
+    connect(&document, &Document::pageChanged, this, &Journal::pageChanged);
 }
 
 Journal::~Journal()
@@ -69,7 +65,6 @@ void Journal::begin(JournalHeader header)
     m_readBase = nullptr;
     ++m_generation;
     m_recordBytes = 0;
-    m_revision = m_document ? m_document->revision() : -1;
     m_worker->post([path = m_path, record = encodeHeader(header)](JournalFile& file) {
         file.create(path, record);
     });
@@ -120,17 +115,9 @@ void Journal::writeNow()
     m_worker->waitIdle();
 }
 
-void Journal::contentsChanged(int position, int removed, int added)
+void Journal::pageChanged(store::Position position, store::Position removed, store::Position added)
 {
-    if (!m_recording || !m_document)
-        return;
-    // The highlighter reports its colouring as a change of the same length;
-    // only an edit moves the document's revision.
-    const int revision = m_document->revision();
-    if (removed == added && revision == m_revision)
-        return;
-    m_revision = revision;
-    if (m_snapshotDue)
+    if (!m_recording || !m_document || m_snapshotDue)
         return;
     if (added > kLargeChange) {
         // The page as it stands once the work at hand is done, rather than a
@@ -140,24 +127,9 @@ void Journal::contentsChanged(int position, int removed, int added)
         QTimer::singleShot(0, this, &Journal::writeSnapshot);
         return;
     }
-    // The change's counts may include the paragraph end the document always
-    // keeps; the text taken stops before it.
-    const int end = qMin(position + added, m_document->characterCount() - 1);
-    QTextCursor cursor(m_document);
-    cursor.setPosition(position);
-    cursor.setPosition(qMax(position, end), QTextCursor::KeepAnchor);
-    QString inserted = cursor.selectedText();
-    // Recorded in the page's positions: a continuation boundary (a long
-    // line held as several blocks) is no character of the page, and a change
-    // that only cuts or joins such blocks leaves the page as it was.
-    if (const ContinuationIndex* index = ContinuationIndex::of(m_document)) {
-        dropContinuations(inserted, *m_document, position);
-        const ContinuationIndex::PageChange change = index->lastChange();
-        if (change.removed == 0 && inserted.isEmpty())
-            return;
-        position = change.position;
-        removed = change.removed;
-    }
+    // The document tells each change in page positions, after the page took
+    // it: the text that came is read back from the page.
+    const QString inserted = added > 0 ? m_document->page().text(position, added) : QString();
     const QByteArray record = encodeChange(position, removed, inserted);
     m_recordBytes += record.size();
     m_worker->appendRecords(record);
@@ -215,7 +187,7 @@ void Journal::compactIfLarge()
 {
     if (!m_document)
         return;
-    const qint64 pageBytes = qint64(m_document->characterCount()) * 2;
+    const qint64 pageBytes = qint64(m_document->page().length()) * 2;
     if (m_recordBytes <= qMax(2 * pageBytes, kCompactionFloor))
         return;
     writePage(true);

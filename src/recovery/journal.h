@@ -9,14 +9,17 @@
 #include <memory>
 #include <optional>
 
-class QTextDocument;
+namespace mh
+{
+class Document;
+}
 
 namespace mh::recovery
 {
 
 class JournalWorker;
 
-// Keeps the journal of one page: every change to the document is encoded on
+// Keeps the journal of one page: every change to the page is encoded on
 // the GUI thread (a small copy) and handed to a worker thread, which writes
 // the records at most about once a second, and soon after the typing stops.
 // A change larger than kLargeChange is not copied as a record: the page is
@@ -26,10 +29,9 @@ class Journal final : public QObject
 {
     Q_OBJECT
 public:
-    // Journals go into folder; nothing is written before a start. The
-    // document must have its layout, as an editor's has: a document without
-    // one reports no changes.
-    Journal(QTextDocument* document, const QString& folder, QObject* parent = nullptr);
+    // Journals go into folder; nothing is written before a start. Changes
+    // are recorded as the document tells them, in page positions.
+    Journal(Document& document, const QString& folder, QObject* parent = nullptr);
     ~Journal() override;
 
     // Reads the page as its file holds it, in the document's own terms, or
@@ -68,7 +70,7 @@ signals:
 
 private:
     void begin(JournalHeader header);
-    void contentsChanged(int position, int removed, int added);
+    void pageChanged(store::Position position, store::Position removed, store::Position added);
     void writeBase();
     void writeSnapshot();
     void compactIfLarge();
@@ -76,13 +78,12 @@ private:
     void writePage(bool compact);
     void failed(int error);
 
-    QPointer<QTextDocument> m_document;
+    QPointer<Document> m_document;
     QString m_folder;
     std::unique_ptr<JournalWorker> m_worker;
     QString m_path;
     bool m_recording = false;
     bool m_failureTold = false;
-    int m_revision = -1;
     // Reads the file's text for the base, until the first change.
     BaseReader m_readBase;
     int m_generation = 0;
