@@ -1,17 +1,11 @@
 #include "files/declaration_check.h"
 
-#include "editor/continuations.h"
 #include "editor/document.h"
-#include "editor/free_space.h"
-#include "editor/page_text.h"
 #include "encodings/encoding_detection.h"
 #include "encodings/encoding_detection_labels.h"
 #include "toolkit/message_box.h"
 
 #include <QRegularExpression>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace mh
 {
@@ -70,35 +64,14 @@ bool isPlainAscii(const Document& document)
 }
 } // namespace
 
-namespace
-{
-// The first characters of the page, U+2029 between its lines (page
-// positions), read from the
-// blocks: a cursor selecting them would have Qt work out the caret stops of
-// the whole first line, which takes long on a minified page.
-QString pageHead(const QTextDocument& text)
-{
-    QString head;
-    for (QTextBlock block = text.begin(); block.isValid() && head.size() < kDeclarationWindow;
-         block = block.next()) {
-        // A long line's continuation goes on without a break.
-        if (block != text.begin() && !continuation::isContinuation(block))
-            head += QChar::ParagraphSeparator;
-        head += QStringView(block.text())
-                    .first(qMin<qsizetype>(block.length() - 1, kDeclarationWindow - head.size()));
-    }
-    head.truncate(kDeclarationWindow);
-    return head;
-}
-} // namespace
-
 bool declarationAgreesOrIsMended(Document& document)
 {
     const TextEncoding encoding = document.pageFormat().encoding;
     if (!isDeclarable(encoding))
         return true;
-    QTextDocument* text = document.freeSpace()->document();
-    const QString head = pageHead(*text);
+    // The first characters of the page, U+2029 between its lines (page
+    // positions): only the start of the page is read.
+    const QString head = document.page().text(0, kDeclarationWindow);
     const Declaration declared = declaredEncoding(headBytes(head));
     if (declared.name.isEmpty() || declared.encoding == encoding)
         return true;
@@ -122,14 +95,9 @@ bool declarationAgreesOrIsMended(Document& document)
     const auto span = labelSpan(head);
     if (!span)
         return true;
-    const ContinuationIndex* index = ContinuationIndex::of(text);
-    const auto toQt = [index](qsizetype position) {
-        return index ? index->toQtPosition(int(position)) : int(position);
-    };
-    QTextCursor label(text);
-    label.setPosition(toQt(span->first));
-    label.setPosition(toQt(span->first + span->second), QTextCursor::KeepAnchor);
-    label.insertText(written);
+    // The caret and the view stay where they are: the save only mends the
+    // label.
+    document.replaceKeepingCaret(span->first, span->second, written);
     return true;
 }
 

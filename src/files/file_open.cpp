@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QStringList>
-#include <QTextCursor>
 #include <QtConcurrent>
 
 namespace mh
@@ -216,16 +215,8 @@ void replacePage(Document& document, const QString& path, ReadPage& page)
 {
     if (page.decoded.text.size() > ChunkedLoad::threshold())
         releaseBytes(page);
-    FreeSpace* freeSpace = document.freeSpace();
-    // The selection is set outside any edit block: the editing area taking a
-    // new cursor inside one keeps the document from reporting the change to
-    // its listeners (the store, the journal). Putting the text in is one
-    // edit block of its own, so one undo step.
-    QTextCursor whole(freeSpace->document());
-    whole.select(QTextCursor::Document);
-    freeSpace->setTextCursor(whole);
-    freeSpace->setSelText(page.decoded.text);
-    freeSpace->moveCursor(QTextCursor::Start);
+    document.replaceRange(0, document.page().length(), page.decoded.text);
+    document.setCaret(0);
     adopt(document, path, page);
     const QString status = openedStatus(page);
     if (!status.isEmpty())

@@ -1,13 +1,10 @@
 #include "files/kept_bytes.h"
 
 #include "editor/document.h"
-#include "editor/free_space.h"
-#include "editor/page_text.h"
 #include "encodings/document_codec.h"
 #include "files/file_source.h"
 
 #include <QFutureWatcher>
-#include <QTextDocument>
 #include <QtConcurrent>
 
 namespace mh
@@ -67,32 +64,27 @@ std::shared_ptr<const FileSource> checkedSource(const QByteArray& bytes, const P
 
 void keepFileBytes(Document& document, const QByteArray& bytes, const PageFormat& format)
 {
-    PageText* text = PageText::of(document.freeSpace()->document());
-    if (!text)
-        return;
-    const quint64 revision = text->revision();
-    const store::Snapshot page = text->snapshot();
+    const quint64 revision = document.pageRevision();
+    const store::Snapshot page = document.page();
     if (bytes.size() <= kCheckAside) {
         if (std::shared_ptr<const FileSource> source = checkedSource(bytes, format, page))
-            text->rebase(std::move(source), revision);
+            document.rebasePage(std::move(source), revision);
         return;
     }
-    auto* watcher = new QFutureWatcher<std::shared_ptr<const FileSource>>(text);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, text, [watcher, text, revision] {
-        if (std::shared_ptr<const FileSource> source = watcher->result())
-            text->rebase(std::move(source), revision);
-        watcher->deleteLater();
-    });
+    auto* watcher = new QFutureWatcher<std::shared_ptr<const FileSource>>(&document);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &document,
+                     [watcher, &document, revision] {
+                         if (std::shared_ptr<const FileSource> source = watcher->result())
+                             document.rebasePage(std::move(source), revision);
+                         watcher->deleteLater();
+                     });
     watcher->setFuture(
         QtConcurrent::run([bytes, format, page] { return checkedSource(bytes, format, page); }));
 }
 
 std::optional<KeptPage> keptPage(const Document& document, const PageFormat& format)
 {
-    const PageText* text = PageText::of(document.freeSpace()->document());
-    if (!text)
-        return std::nullopt;
-    auto source = std::dynamic_pointer_cast<const FileSource>(text->source());
+    auto source = std::dynamic_pointer_cast<const FileSource>(document.pageSource());
     if (!source)
         return std::nullopt;
     // Untouched runs keep their bytes only in the form they were read in:
@@ -102,7 +94,7 @@ std::optional<KeptPage> keptPage(const Document& document, const PageFormat& for
     read.finalLineBreak = format.finalLineBreak;
     if (!(read == format))
         return std::nullopt;
-    return KeptPage{std::move(source), text->snapshot()};
+    return KeptPage{std::move(source), document.page()};
 }
 
 std::optional<QByteArray> keptPageBytes(const KeptPage& kept, const PageFormat& format)

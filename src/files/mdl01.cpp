@@ -1,9 +1,6 @@
 #include "files/mdl01.h"
 
-#include "editor/continuations.h"
 #include "editor/document.h"
-#include "editor/free_space.h"
-#include "editor/page_text.h"
 #include "encodings/document_codec.h"
 #include "files/declaration_check.h"
 #include "files/disk_change.h"
@@ -18,7 +15,6 @@
 #include "toolkit/message_box.h"
 
 #include <QFileInfo>
-#include <QTextDocument>
 #include <optional>
 
 namespace mh::mdl01
@@ -40,16 +36,15 @@ struct PageBytes {
 
 PageBytes encodePage(Document& document)
 {
-    // The editing area's own text, its lines separated by U+2029: the page
-    // is not built a second time with CR LF only to be encoded.
-    const QTextDocument* text = document.freeSpace()->document();
+    // The page's own text, its lines separated by U+2029: the page is not
+    // built a second time with CR LF only to be encoded. A large page is
+    // read from its snapshot on the worker. A page held over its file's
+    // bytes copies the runs nobody touched and encodes the rest.
+    const store::Snapshot snapshot = document.page();
     const PageFormat format = document.pageFormat();
     std::optional<WorkingAside> aside;
-    if (text->characterCount() > kEncodeAside)
+    if (snapshot.length() >= kEncodeAside)
         aside.emplace(document, QStringLiteral("保存しています…"));
-    // A large page is read from its snapshot on the worker. A page held over
-    // its file's bytes copies the runs nobody touched and encodes the rest.
-    const store::Snapshot snapshot = document.page();
     const std::optional<KeptPage> kept = keptPage(document, format);
     PageBytes page;
     const auto work = [&page, &snapshot, &kept, &format] {
