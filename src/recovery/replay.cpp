@@ -1,10 +1,46 @@
 #include "recovery/replay.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
+#include "editor/text_store.h"
 
 namespace mh::recovery
 {
+
+namespace
+{
+constexpr char16_t kParagraphSeparator = 0x2029;
+
+// The text as the page holds it: every line break ("\r\n", a lone "\r" or
+// "\n", U+2029) and every frame mark (U+FDD0, U+FDD1) is one U+2029. A
+// journal's own text is in that form already and comes back unchanged,
+// without a copy.
+QString pageForm(const QString& text)
+{
+    const auto isBreak = [](char16_t unit) {
+        return unit == u'\n' || unit == u'\r' || unit == 0xFDD0 || unit == 0xFDD1;
+    };
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && !isBreak(units[first]))
+        ++first;
+    if (first == size)
+        return text;
+    QString converted;
+    converted.reserve(size);
+    converted.append(QStringView(units, first));
+    for (qsizetype i = first; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (!isBreak(unit)) {
+            converted.append(QChar(unit));
+            continue;
+        }
+        if (unit == u'\r' && i + 1 < size && units[i + 1] == u'\n')
+            ++i;
+        converted.append(QChar(kParagraphSeparator));
+    }
+    return converted;
+}
+} // namespace
 
 Replayed replay(const ParsedJournal& journal)
 {
@@ -16,25 +52,18 @@ Replayed replay(const ParsedJournal& journal)
         result.text = *start;
         return result;
     }
-    QTextDocument document;
-    document.setUndoRedoEnabled(false);
-    document.setPlainText(*start);
-    QTextCursor cursor(&document);
+    store::TextStore page(store::sourceFromText(pageForm(*start)));
     for (const JournalChange& change : journal.changes) {
-        // Counts that run past the end (the document's last paragraph end is
-        // counted in some changes) stop at it.
-        const qint64 length = document.characterCount() - 1;
+        // Counts that run past the end (the editing area's last paragraph
+        // end is counted in some changes) stop at it.
+        const qint64 length = page.length();
         const qint64 position = qBound<qint64>(0, change.position, length);
-        const qint64 removed = qMin(change.removed, length - position);
-        cursor.setPosition(int(position));
-        cursor.setPosition(int(position + removed), QTextCursor::KeepAnchor);
-        if (change.inserted.isEmpty())
-            cursor.removeSelectedText();
-        else
-            cursor.insertText(change.inserted);
-        result.lastChange = cursor.position();
+        const qint64 removed = qBound<qint64>(0, change.removed, length - position);
+        const QString inserted = pageForm(change.inserted);
+        page.replace(position, removed, inserted);
+        result.lastChange = position + inserted.size();
     }
-    result.text = document.toRawText();
+    result.text = page.snapshot().text();
     return result;
 }
 
