@@ -106,7 +106,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_findBar = new FindBar(m_surface);
     m_findController = new FindController(m_freeSpace, m_findBar);
     connect(m_findBar, &FindBar::shownChanged, this, &main::applyLayout);
-    bindFindCommands(m_bindings, *m_findController, *m_freeSpace);
+    bindFindCommands(m_bindings, *m_findController, *m_document);
     m_htmlChecker = bindHtmlCheck(m_surface, *m_document, m_bindings);
     connect(m_htmlChecker->panel(), &CheckPanel::shownChanged, this, &main::applyLayout);
     m_folderPanel = bindFolderItems(m_surface, *m_document, item(MenuItem::FindInFolder));

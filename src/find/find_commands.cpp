@@ -1,13 +1,12 @@
 #include "find/find_commands.h"
 
-#include "editor/free_space.h"
 #include "find/find_controller.h"
 #include "find/go_to_line.h"
 
 namespace mh
 {
 
-void bindFindCommands(CommandBindings& bindings, FindController& controller, FreeSpace& page)
+void bindFindCommands(CommandBindings& bindings, FindController& controller, Document& page)
 {
     bindings.bind(Command::Find, [&controller] { controller.openBar(false); });
     bindings.bind(Command::Replace, [&controller] { controller.openBar(true); });

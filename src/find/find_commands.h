@@ -5,10 +5,10 @@
 namespace mh
 {
 
+class Document;
 class FindController;
-class FreeSpace;
 
 // Binds Find, FindNext, FindPrevious, Replace and GoToLine.
-void bindFindCommands(CommandBindings& bindings, FindController& controller, FreeSpace& page);
+void bindFindCommands(CommandBindings& bindings, FindController& controller, Document& page);
 
 } // namespace mh

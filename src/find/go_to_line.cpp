@@ -1,13 +1,11 @@
 #include "find/go_to_line.h"
 
-#include "editor/continuations.h"
+#include "editor/document.h"
 #include "editor/free_space.h"
 #include "editor/numeric_text.h"
 #include "toolkit/forms.h"
 
 #include "ui_go_to_line.h"
-
-#include <QTextBlock>
 
 namespace mh
 {
@@ -40,22 +38,17 @@ void GoToLine::cmdOK_Click()
     accept();
 }
 
-void goToLine(FreeSpace& page)
+void goToLine(Document& page)
 {
-    QTextDocument* doc = page.document();
     auto* dialog =
-        new GoToLine(pageLineCount(*doc),
-                     lineAndOffset(*doc, page.textCursor().position()).first + 1, page.window());
+        new GoToLine(int(page.lineCount()), int(page.lineOf(page.caret())) + 1, page.window());
     int line = 0;
     QObject::connect(dialog, &QDialog::accepted, dialog,
                      [dialog, &line] { line = dialog->line(); });
     if (toolkit::showModal(dialog) != QDialog::Accepted || line < 1)
         return;
-    QTextCursor cursor(doc);
-    cursor.setPosition(qtPositionInLine(*doc, line - 1, 0));
-    page.setTextCursor(cursor);
-    page.ensureCursorVisible();
-    page.setFocus();
+    page.setCaret(page.lineStart(std::min<std::int64_t>(line, page.lineCount()) - 1));
+    page.freeSpace()->setFocus();
 }
 
 } // namespace mh

@@ -33,9 +33,9 @@ private:
     int m_line = 0;
 };
 
-class FreeSpace;
+class Document;
 
 // Asks for a line and puts the caret at its start.
-void goToLine(FreeSpace& page);
+void goToLine(Document& page);
 
 } // namespace mh
