@@ -3,9 +3,11 @@
 #include "event_stall.h"
 
 #include "app/main_window.h"
+#include "editor/document.h"
 #include "editor/free_space.h"
 #include "find/find_bar.h"
 #include "find/find_controller.h"
+#include "find/page_snapshot.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,8 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <cstdio>
 #include <utility>
@@ -39,11 +39,9 @@ void sendKey(QWidget* target, Qt::Key key, const QString& text)
     QApplication::sendEvent(target, &release);
 }
 
-void putCaret(mh::FreeSpace* fs, int position)
+void putCaret(mh::Document& document, mh::Document::Position position)
 {
-    QTextCursor cursor = fs->textCursor();
-    cursor.setPosition(position);
-    fs->setTextCursor(cursor);
+    document.setCaret(position);
 }
 
 // The search text as if typed: the field's text set and the edit reported.
@@ -72,35 +70,34 @@ void serveFor(int ms)
 
 double hostileFindStallMs(mh::main& window)
 {
+    mh::Document& document = window.document();
     mh::FreeSpace* fs = window.freeSpace();
     mh::FindController* controller = window.findController();
     mh::FindBar* bar = window.findBar();
     auto* field = bar->findChild<QLineEdit*>(QStringLiteral("txtFind"));
     auto* replace = bar->findChild<QLineEdit*>(QStringLiteral("txtReplace"));
     auto* replaceAll = bar->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll"));
-    QTextDocument* doc = fs->document();
     // Mid-page, a line the backtracking patterns give up on and a stretch
     // where one takes long at every start without giving up. The searches
     // start there, so the short stretches read at once hold them.
-    int hostileAt = 0;
-    {
-        QTextCursor middle(doc);
-        middle.setPosition(doc->characterCount() / 2);
-        middle.movePosition(QTextCursor::StartOfBlock);
-        hostileAt = middle.position();
-        middle.insertText(QString(64, u'a') + QStringLiteral("b\n") +
-                          (QString(18, u'a') + QStringLiteral(" ")).repeated(200) +
-                          QStringLiteral("\n"));
-    }
+    const mh::Document::Position hostileAt =
+        document.lineStart(document.lineOf(document.page().length() / 2));
+    document.replaceRange(hostileAt, 0,
+                          QString(64, u'a') + QStringLiteral("b\n") +
+                              (QString(18, u'a') + QStringLiteral(" ")).repeated(200) +
+                              QStringLiteral("\n"));
     mh::FindOptions options;
     options.regularExpression = true;
     bar->setOptions(options);
-    putCaret(fs, hostileAt);
+    putCaret(document, hostileAt);
     window.runCommand(mh::Command::Replace, mh::Trigger::MenuItem);
     replace->setText(QStringLiteral("#"));
     settle();
-    // Taken once the lines put in have settled into blocks.
-    const int undoSteps = doc->availableUndoSteps();
+    const QString pageBefore = document.page().text();
+    // Whether a replace all changed the page, to undo it.
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&document, &mh::Document::pageChanged, [&changes] { ++changes; });
     const auto finding = [controller] { return controller->isFinding(); };
     double longest = 0;
     const auto stall = [&longest](const std::function<void()>& work,
@@ -111,23 +108,23 @@ double hostileFindStallMs(mh::main& window)
          {QStringLiteral("q*"), QStringLiteral("(?=<)"), QStringLiteral("(a+)+c|b"),
           QStringLiteral("(a+)+[\\x01\\x02]"), QStringLiteral("(x+x+)+y|\\bzz\\b")}) {
         // Typed, then counted.
-        putCaret(fs, hostileAt);
+        putCaret(document, hostileAt);
         stall([&] { setSearch(field, pattern); },
               [controller] { return controller->countKnown(); });
         // F3 from the lines put in, with the copy at hand, then without it
         // (the bar closed and opened again drops it).
         stall(
             [&] {
-                putCaret(fs, hostileAt);
+                putCaret(document, hostileAt);
                 controller->findNext();
             },
             [&] { return !finding(); });
         sendKey(field, Qt::Key_Escape, QString());
-        putCaret(fs, hostileAt); // no selection to take as the search text
+        putCaret(document, hostileAt); // no selection to take as the search text
         window.runCommand(mh::Command::Replace, mh::Trigger::MenuItem);
         stall(
             [&] {
-                putCaret(fs, hostileAt);
+                putCaret(document, hostileAt);
                 controller->findNext();
             },
             [&] { return !finding(); });
@@ -140,52 +137,50 @@ double hostileFindStallMs(mh::main& window)
             },
             [controller] { return !controller->isReplacing(); });
         // Replace all to the end; what it changed is undone untimed.
-        const int before = doc->availableUndoSteps();
+        const int before = changes;
         stall([&] { replaceAll->click(); }, [controller] { return !controller->isReplacing(); });
-        if (doc->availableUndoSteps() > before) {
-            doc->undo();
+        if (changes > before) {
+            document.undo();
             settle(); // the undo's own layout is not the next search's stall
         }
     }
-    if (doc->availableUndoSteps() != undoSteps)
+    QObject::disconnect(counting);
+    if (document.page().text() != pageBefore)
         std::fprintf(stderr, "mh_bench: the hostile patterns left a change in the page\n");
     bar->setOptions({});
     sendKey(field, Qt::Key_Escape, QString());
-    doc->undo(); // the lines put in above
+    document.undo(); // the lines put in above
     settle();
     return longest;
 }
 
 void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
 {
+    mh::Document& document = window.document();
     mh::FreeSpace* fs = window.freeSpace();
     mh::FindController* controller = window.findController();
     mh::FindBar* bar = window.findBar();
     auto* field = bar->findChild<QLineEdit*>(QStringLiteral("txtFind"));
     auto* replace = bar->findChild<QLineEdit*>(QStringLiteral("txtReplace"));
     auto* replaceAll = bar->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll"));
-    QTextDocument* doc = fs->document();
     bar->setOptions({});
 
-    {
-        QTextCursor near(doc);
-        near.setPosition(qMax(0, doc->characterCount() - 40));
-        near.insertText(kLateWord);
-    }
-    putCaret(fs, 0);
+    document.replaceRange(qMax<mh::Document::Position>(0, document.page().length() - 40), 0,
+                          kLateWord);
+    putCaret(document, 0);
     window.runCommand(mh::Command::Replace, mh::Trigger::MenuItem);
     settle();
     const int samples = repeats.wholePage;
 
     // The floor holds the page in a QString, as the bar's copy does.
-    const QString pageText = doc->toPlainText();
+    const QString pageText = mh::searchableText(document.page());
     setSearch(field, kLateWord);
     controller->waitForSearch();
     const QRegularExpression late = floorExpression(kLateWord);
     const std::vector<Timing> next = measureInterleaved(
         samples, {
                      {{}, [&] { g_findSink = g_findSink + late.match(pageText).capturedStart(); }},
-                     {[&] { putCaret(fs, 0); }, [&] { controller->findNext(); }},
+                     {[&] { putCaret(document, 0); }, [&] { controller->findNext(); }},
                  });
     figures.findNextFloor = next[0];
     figures.findNext = next[1];
@@ -200,7 +195,7 @@ void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
                           for (auto it = frequent.globalMatch(pageText); it.hasNext(); it.next())
                               ++matches;
                       }},
-                     {[&] { putCaret(fs, 0); },
+                     {[&] { putCaret(document, 0); },
                       [&] {
                           setSearch(field, kFrequentWord);
                           controller->waitForSearch();
@@ -215,11 +210,11 @@ void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
 
     // Replace all; each sample's change is undone before the next one, untimed.
     replace->setText(QStringLiteral("支社"));
-    const QString original = doc->toPlainText();
+    const QString original = document.page().text();
     bool changed = false;
     const auto undoAndSearch = [&] {
         if (std::exchange(changed, false))
-            doc->undo();
+            document.undo();
         setSearch(field, kFrequentWord);
         controller->waitForSearch();
     };
@@ -227,13 +222,10 @@ void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
         measureInterleaved(samples, {
                                         {undoAndSearch,
                                          [&] {
-                                             QString text = doc->toPlainText();
+                                             const mh::store::Snapshot page = document.page();
+                                             QString text = page.text();
                                              text.replace(frequent, QStringLiteral("支社"));
-                                             QTextCursor cursor(doc);
-                                             cursor.beginEditBlock();
-                                             cursor.select(QTextCursor::Document);
-                                             cursor.insertText(text);
-                                             cursor.endEditBlock();
+                                             document.replaceRange(0, page.length(), text);
                                              changed = true;
                                          }},
                                         {undoAndSearch,
@@ -246,14 +238,14 @@ void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
     undoAndSearch();
     figures.replaceAllFloor = replaced[0];
     figures.replaceAll = replaced[1];
-    if (doc->toPlainText() != original)
+    if (document.page().text() != original)
         std::fprintf(stderr, "mh_bench: one undo did not restore the page after replace all\n");
 
     // A key typed in the page with the matches highlighted.
     setSearch(field, kFrequentWord);
     controller->waitForSearch();
     fs->setFocus();
-    putCaret(fs, doc->characterCount() / 2);
+    putCaret(document, document.page().length() / 2);
     settle();
     figures.typedWithBar =
         measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_A, QStringLiteral("a")); }});
@@ -268,13 +260,12 @@ void measureFind(mh::main& window, const Repeats& repeats, PageFigures& figures)
     const QString word = QStringLiteral("名古屋");
     for (int round = 0; round < 3; ++round) {
         setSearch(field, QString());
-        putCaret(fs, doc->characterCount() / 3);
+        putCaret(document, document.page().length() / 3);
         settle();
         field->setFocus();
         for (const QChar c : word) {
-            const auto selection = [fs] {
-                const QTextCursor cursor = fs->textCursor();
-                return std::make_pair(cursor.selectionStart(), cursor.selectionEnd());
+            const auto selection = [&document] {
+                return std::make_pair(document.selectionStart(), document.selectionEnd());
             };
             const auto before = selection();
             QElapsedTimer key;

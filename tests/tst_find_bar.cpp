@@ -7,7 +7,6 @@
 #include "find/find_bar.h"
 #include "find/find_controller.h"
 #include "find/match_marks.h"
-#include "find/page_copier.h"
 #include "find/page_snapshot.h"
 #include "find/visible_matches.h"
 #include "support/seams.h"
@@ -21,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 using namespace mh;
 
@@ -383,6 +383,33 @@ private slots:
         QCOMPARE(b.hint->text(), QStringLiteral("範囲を選択してください"));
     }
 
+    // The scope is the text the switch was set on: an edit before it moves
+    // it along, an edit inside it makes it longer or shorter.
+    void inSelectionFollowsEdits()
+    {
+        WindowFixture f;
+        Seams seams;
+        setPage(f, QStringLiteral("a [a a] a"));
+        f.trigger("mnuReplace");
+        Bar b(f);
+        typeSearch(f, QStringLiteral("a"));
+        f.text().setSelStart(2);
+        f.text().setSelLength(5);
+        b.check("chkSelection")->setChecked(true);
+        settle(f);
+        QCOMPARE(b.count->text(), QStringLiteral("1 / 2 件"));
+        f.text().setSelStart(0);
+        f.text().setSelText(QStringLiteral("a a "));
+        f.text().setSelStart(7);
+        f.text().setSelText(QStringLiteral("a "));
+        QCOMPARE(f.text().Text(), QStringLiteral("a a a [a a a] a"));
+        typeInto(b.replace, QStringLiteral("b"));
+        b.button("cmdReplaceAll")->click();
+        settle(f);
+        QCOMPARE(b.hint->text(), QStringLiteral("3 件を置換しました"));
+        QCOMPARE(f.text().Text(), QStringLiteral("a a a [b b b] a"));
+    }
+
     // Escape cancels replace all wherever the focus is in the window, both
     // while the page is still being copied and while the new text is built.
     void escapeBeforeTheChangeLeavesThePage_data()
@@ -607,27 +634,36 @@ private slots:
         QTRY_COMPARE(b.count->text(), QStringLiteral("0 / 5000 件"));
     }
 
-    void copyInSlicesIsThePageAsSearched()
+    // The search's copy is the page as its snapshot holds it, each line
+    // break '\n' and nothing where a long line is cut into blocks, so a
+    // position in it is the page's own; made once, shared by the searches.
+    void copyIsThePageAsSearched()
     {
-        QTextDocument doc;
-        doc.setPlainText(QStringLiteral("a\u00a0b\n\nｶﾞ\n").repeated(3000) + QStringLiteral("end"));
-        PageCopier copier(&doc);
-        std::shared_ptr<const FoldedText> copy;
-        int reports = 0;
-        connect(&copier, &PageCopier::copied, this, [&](std::shared_ptr<const FoldedText> page) {
-            copy = std::move(page);
-            ++reports;
-        });
-        copier.start();
-        QVERIFY(copier.isRunning());
-        QTRY_VERIFY(copy);
-        QCOMPARE(copy->original(), searchablePage(doc));
-        QVERIFY(copy->original().endsWith(QStringLiteral("b\n\nｶﾞ\nend")));
-        // Started over and cancelled, it reports nothing.
-        copier.start();
-        copier.cancel();
-        QTest::qWait(20);
-        QCOMPARE(reports, 1);
+        WindowFixture f;
+        Seams seams;
+        const QString longLine = QString(continuation::kSplitLength + 500, u'x') + "NEEDLE";
+        const QString page = QStringLiteral("a\u00a0b\r\n\r\nｶﾞ\r\n").repeated(3000) + longLine +
+                             QStringLiteral("\r\nend");
+        setPage(f, page);
+        QVERIFY(f.text().document()->blockCount() > 3 * 3000 + 2);
+        SearchCopy copy(f.doc().page());
+        QVERIFY(!copy.isMade());
+        using Copies = QList<std::shared_ptr<const FoldedText>>;
+        const Copies made = QtConcurrent::blockingMapped<Copies>(
+            QList<int>{0, 1, 2, 3}, [&copy](int) { return copy.folded({}); });
+        QVERIFY(copy.isMade());
+        for (const auto& one : made)
+            QCOMPARE(one, made.front());
+        const QString& text = made.front()->original();
+        QCOMPARE(text, QString(page).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        const qsizetype needle = text.indexOf(QStringLiteral("NEEDLE"));
+        f.doc().select(needle, needle + 6);
+        QCOMPARE(f.text().SelText(), QStringLiteral("NEEDLE"));
+        FoldOptions width;
+        width.width = true;
+        QVERIFY(copy.folded(width)->folded().startsWith(QStringLiteral("a\u00a0b\n\nガ\n")));
+        QVERIFY(copy.folded(width)->folded().endsWith(QStringLiteral("NEEDLE\nend")));
+        QCOMPARE(copy.folded({}), made.front());
     }
 
     void optionsAreRemembered()

@@ -104,7 +104,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     bindEditCommands(m_bindings, *m_document, buttonOf(Command::Cut), buttonOf(Command::Copy));
     bindInsertCommands(m_bindings, *m_document, paintImageCaption);
     m_findBar = new FindBar(m_surface);
-    m_findController = new FindController(m_freeSpace, m_findBar);
+    m_findController = new FindController(*m_document, m_findBar);
     connect(m_findBar, &FindBar::shownChanged, this, &main::applyLayout);
     bindFindCommands(m_bindings, *m_findController, *m_document);
     m_htmlChecker = bindHtmlCheck(m_surface, *m_document, m_bindings);

@@ -1,19 +1,16 @@
 #include "find/find_controller.h"
 
-#include "editor/continuations.h"
+#include "editor/document.h"
 #include "editor/free_space.h"
 #include "find/bounded_search.h"
 #include "find/find_bar.h"
 #include "find/match_marks.h"
-#include "find/page_copier.h"
 #include "find/page_snapshot.h"
 #include "find/visible_matches.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -40,21 +37,21 @@ const QString kSelectFirst = QStringLiteral("範囲を選択してください")
 const QString kGaveUp = QStringLiteral("パターンが複雑すぎて検索を終えられませんでした");
 const QString kSearching = QStringLiteral("検索しています…");
 
-// Text taken from the search's copy with the marks of cut long lines left
-// out: the editing area cuts the lines again as the text goes in.
-QString withoutMarks(QString text)
+// Where a place in the page goes when [position, position + removed) gave
+// way to `added` characters: a place in what went goes after what came, as
+// does a place at the change's start.
+qsizetype followEdit(qsizetype place, qsizetype position, qsizetype removed, qsizetype added)
 {
-    text.remove(QChar(FoldedText::kNoCharacter));
-    return text;
+    if (place < position)
+        return place;
+    return std::max(place, position + removed) - removed + added;
 }
 } // namespace
 
-FindController::FindController(FreeSpace* page, FindBar* bar)
-    : QObject(page), m_page(page), m_bar(bar), m_visible(new VisibleMatches(page)),
-      m_marks(new MatchMarks(page->verticalScrollBar())),
-      m_copier(new PageCopier(page->document(), this))
+FindController::FindController(Document& page, FindBar* bar)
+    : QObject(page.freeSpace()), m_page(page), m_bar(bar), m_visible(new VisibleMatches(page)),
+      m_marks(new MatchMarks(page.freeSpace()->verticalScrollBar()))
 {
-    connect(m_copier, &PageCopier::copied, this, &FindController::pageCopied);
     m_bar->setOptions(loadFindOptions());
     connect(m_bar, &FindBar::searchEdited, this, &FindController::searchChanged);
     connect(m_bar, &FindBar::optionsChanged, this, &FindController::optionsChanged);
@@ -64,19 +61,14 @@ FindController::FindController(FreeSpace* page, FindBar* bar)
     connect(m_bar, &FindBar::replaceRequested, this, &FindController::replaceOne);
     connect(m_bar, &FindBar::replaceAllRequested, this, &FindController::replaceAll);
     connect(m_bar, &FindBar::escapePressed, this, &FindController::escape);
-    connect(page->document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
-                if (removed > 0 || added > 0)
-                    pageChanged();
-            });
-    connect(page, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    connect(&m_page, &Document::pageChanged, this, &FindController::pageChanged);
+    connect(&m_page, &Document::caretMoved, this, [this] {
         if (m_selecting)
             return;
         // The next incremental search starts where the user put the caret,
         // and a find still under way no longer moves it.
-        m_origin = m_page->textCursor().selectionStart();
+        m_origin = m_page.selectionStart();
         ++m_findGeneration;
-        m_pendingFind.reset();
         showCount();
     });
     connect(&m_search, &QFutureWatcher<SearchReport>::resultReadyAt, this,
@@ -99,40 +91,44 @@ FindController::~FindController()
     m_search.waitForFinished();
     m_find.waitForFinished();
     m_replace.waitForFinished();
+    m_making.waitForFinished();
 }
 
 void FindController::openBar(bool withReplace)
 {
-    const QTextCursor cursor = m_page->textCursor();
+    const Document::Position start = m_page.selectionStart();
+    const Document::Position end = m_page.selectionEnd();
     QString text;
     // A selection within one line becomes the search text.
-    if (cursor.hasSelection() && !cursor.selectedText().contains(QChar::ParagraphSeparator))
-        text = cursor.selectedText();
-    m_origin = cursor.selectionStart();
+    if (start != end && m_page.lineOf(start) == m_page.lineOf(end))
+        text = m_page.page().text(start, end - start);
+    m_origin = start;
     m_bar->open(withReplace, text);
-    // The copy is made now, a slice at a time, so typing does not wait for it.
-    if (!m_snapshot && !m_copier->isRunning())
-        m_copier->start();
+    // The copy is made now, off the thread, so typing does not wait for it.
+    if (!m_copy) {
+        m_copy = std::make_shared<SearchCopy>(m_page.page());
+        const std::weak_ptr<SearchCopy> copy = m_copy;
+        const FoldOptions fold = m_bar->options().fold;
+        m_making = QtConcurrent::run([copy, fold] {
+            if (const std::shared_ptr<SearchCopy> wanted = copy.lock())
+                wanted->folded(fold);
+        });
+    }
     if (!m_bar->searchText().isEmpty())
         searchChanged();
 }
 
-bool FindController::holdsCopy() const
-{
-    return m_snapshot || m_copier->isRunning() || m_search.future().resultCount() > 0;
-}
-
 void FindController::waitForSearch()
 {
-    // A finished copy or find may start the next piece of work.
+    // A finished search may start the next piece of work.
     do {
-        m_copier->finishNow();
+        m_making.waitForFinished();
         m_search.waitForFinished();
         m_find.waitForFinished();
         m_replace.waitForFinished();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-    } while (m_copier->isRunning() || !m_search.future().isFinished() ||
+    } while (!m_making.isFinished() || !m_search.future().isFinished() ||
              !m_find.future().isFinished() || !m_replace.future().isFinished());
 }
 
@@ -146,16 +142,26 @@ Matcher FindController::currentMatcher()
 
 TextRange FindController::scope() const
 {
-    if (m_bar->inSelection() && !m_scope.isNull())
-        return {m_scope.selectionStart(), m_scope.selectionEnd()};
-    return {0, m_page->document()->characterCount() - 1};
+    if (m_bar->inSelection() && m_scope)
+        return *m_scope;
+    return {0, m_page.page().length()};
+}
+
+std::shared_ptr<SearchCopy> FindController::copyOfPage()
+{
+    if (m_copy)
+        return m_copy;
+    auto copy = std::make_shared<SearchCopy>(m_page.page());
+    // Without the bar no copy of the page is kept.
+    if (m_bar->isVisible())
+        m_copy = copy;
+    return copy;
 }
 
 void FindController::searchChanged()
 {
     ++m_generation;
     ++m_findGeneration;
-    m_pendingFind.reset();
     m_search.future().cancel();
     m_countKnown = false;
     m_marks->clear();
@@ -169,17 +175,16 @@ void FindController::searchChanged()
     if (matcher.isEmpty()) {
         m_visible->clear();
         // Nothing to find: the caret goes back to where the search began.
-        QTextCursor cursor = m_page->textCursor();
-        if (cursor.hasSelection()) {
-            cursor.setPosition(int(m_origin));
+        if (m_page.caret() != m_page.anchor()) {
             m_selecting = true;
-            m_page->setTextCursor(cursor);
+            m_page.setCaret(m_origin);
             m_selecting = false;
         }
         return;
     }
     m_visible->show(matcher, scope());
-    if (!m_snapshot) {
+    // Until the copy is made, the match near the caret shows at once.
+    if (!m_copy || !m_copy->isMade()) {
         if (const auto nearby = nearbyMatch(matcher, m_origin, true))
             select(*nearby);
     }
@@ -189,17 +194,16 @@ void FindController::searchChanged()
 std::optional<TextRange> FindController::nearbyMatch(const Matcher& matcher, qsizetype at,
                                                      bool forward) const
 {
-    const QTextDocument* doc = m_page->document();
     const TextRange range = scope();
-    const int start = int(qBound(range.start, at, range.end));
+    const qsizetype start = qBound(range.start, at, range.end);
     // A short stretch on the searched side, with a little context on the
     // other for the word and line-start rules.
-    const int context = qMax(doc->findBlock(start).position(), start - kNearbyContext);
-    const int from = int(qMax<qsizetype>(range.start, forward ? context : start - kNearbyChars));
-    const int end = int(
-        qMin<qsizetype>(range.end, qsizetype(start) + (forward ? kNearbyChars : kNearbyContext)));
-    auto window = std::make_shared<const FoldedText>(searchableRange(*doc, from, end),
-                                                     matcher.options().fold);
+    const qsizetype context =
+        qMax<qsizetype>(m_page.lineStart(m_page.lineOf(start)), start - kNearbyContext);
+    const qsizetype from = qMax(range.start, forward ? context : start - kNearbyChars);
+    const qsizetype end = qMin(range.end, start + (forward ? kNearbyChars : kNearbyContext));
+    auto window = std::make_shared<const FoldedText>(
+        searchableText(m_page.page(), from, end - from), matcher.options().fold);
     const qsizetype foldedAt = window->toFolded(start - from);
     // Not found in time counts as not found here: the whole search follows.
     const auto found = searchWithin<std::optional<TextRange>>(
@@ -221,13 +225,13 @@ std::optional<TextRange> FindController::nearbyMatch(const Matcher& matcher, qsi
 bool FindController::findInShortScope(const Matcher& matcher, qsizetype at, bool forward,
                                       std::optional<FoundMatch>* found) const
 {
-    const QTextDocument* doc = m_page->document();
+    const store::Snapshot page = m_page.page();
     const TextRange range = scope();
     // A little context on either side for the word and line rules.
-    const int from = int(
-        qMax<qsizetype>(doc->findBlock(int(range.start)).position(), range.start - kNearbyContext));
-    const int end = int(qMin<qsizetype>(doc->characterCount() - 1, range.end + kNearbyContext));
-    auto window = std::make_shared<const FoldedText>(searchableRange(*doc, from, end),
+    const qsizetype from =
+        qMax<qsizetype>(m_page.lineStart(m_page.lineOf(range.start)), range.start - kNearbyContext);
+    const qsizetype end = qMin<qsizetype>(page.length(), range.end + kNearbyContext);
+    auto window = std::make_shared<const FoldedText>(searchableText(page, from, end - from),
                                                      matcher.options().fold);
     const TextRange inWindow{range.start - from, range.end - from};
     const qsizetype inAt = at - from;
@@ -253,27 +257,29 @@ void FindController::optionsChanged()
 void FindController::inSelectionToggled(bool on)
 {
     if (on) {
-        const QTextCursor cursor = m_page->textCursor();
-        if (!cursor.hasSelection()) {
+        if (m_page.caret() == m_page.anchor()) {
             m_bar->setInSelection(false);
             m_bar->showHint(kSelectFirst);
             return;
         }
-        m_scope = cursor;
-        m_origin = cursor.selectionStart();
+        m_scope = TextRange{m_page.selectionStart(), m_page.selectionEnd()};
+        m_origin = m_scope->start;
     } else {
-        m_scope = QTextCursor();
+        m_scope.reset();
     }
     searchChanged();
 }
 
-void FindController::pageChanged()
+void FindController::pageChanged(store::Position position, store::Position removed,
+                                 store::Position added)
 {
+    if (m_scope) {
+        m_scope->start = followEdit(m_scope->start, position, removed, added);
+        m_scope->end = followEdit(m_scope->end, position, removed, added);
+    }
     // Whatever was known of the old text no longer holds.
-    m_snapshot.reset();
-    m_copier->cancel();
+    m_copy.reset();
     ++m_findGeneration;
-    m_pendingFind.reset();
     if (m_replacing) {
         cancelReplace();
         return;
@@ -298,52 +304,29 @@ void FindController::startSearch(bool withFirst)
     const Matcher matcher(m_bar->searchText(), m_bar->options());
     if (matcher.isEmpty() || !matcher.isValid() || !m_bar->isVisible())
         return;
-    if (!m_snapshot) {
-        // The search starts once the copy is made, a slice at a time.
-        m_waitingWithFirst = m_waitingWithFirst || withFirst;
-        m_searchWaits = true;
-        if (!m_copier->isRunning())
-            m_copier->start();
-        return;
-    }
-    m_searchWaits = false;
-    m_waitingWithFirst = false;
-    const std::shared_ptr<const FoldedText> page = m_snapshot;
+    const std::shared_ptr<SearchCopy> copy = copyOfPage();
     const FoldOptions fold = m_bar->options().fold;
     const int generation = m_generation;
     const qsizetype origin = m_origin;
     const TextRange range = scope();
-    m_search.setFuture(QtConcurrent::run([page, fold, matcher, generation, origin, range,
+    m_search.setFuture(QtConcurrent::run([copy, fold, matcher, generation, origin, range,
                                           withFirst](QPromise<SearchReport>& promise) {
         SearchReport report;
         report.generation = generation;
-        report.page = page->options() == fold
-                          ? page
-                          : std::make_shared<const FoldedText>(page->original(), fold);
+        const std::shared_ptr<const FoldedText> page = copy->folded(fold);
         if (promise.isCanceled())
             return;
         if (withFirst) {
-            report.first = mh::findNext(*report.page, matcher, origin, range);
+            report.first = mh::findNext(*page, matcher, origin, range);
             promise.addResult(report);
             report.first.reset();
         }
         report.isCount = true;
         report.count =
-            countMatches(*report.page, matcher, range, [&promise] { return promise.isCanceled(); });
+            countMatches(*page, matcher, range, [&promise] { return promise.isCanceled(); });
         if (report.count.complete)
             promise.addResult(std::move(report));
     }));
-}
-
-void FindController::pageCopied(std::shared_ptr<const FoldedText> page)
-{
-    m_snapshot = std::move(page);
-    if (m_pendingReplace)
-        startReplace();
-    if (m_pendingFind)
-        startFind();
-    if (m_searchWaits)
-        startSearch(m_waitingWithFirst);
 }
 
 void FindController::takeReport(int index)
@@ -351,8 +334,6 @@ void FindController::takeReport(int index)
     const SearchReport report = m_search.resultAt(index);
     if (report.generation != m_generation)
         return;
-    // The folded copy is kept for the next search.
-    m_snapshot = report.page;
     if (!report.isCount) {
         if (report.first && report.first->gaveUp) {
             m_bar->showHint(kGaveUp);
@@ -378,12 +359,8 @@ void FindController::takeReport(int index)
 
 void FindController::select(TextRange range)
 {
-    QTextCursor cursor = m_page->textCursor();
-    cursor.setPosition(int(range.start));
-    cursor.setPosition(int(range.end), QTextCursor::KeepAnchor);
     m_selecting = true;
-    m_page->setTextCursor(cursor);
-    m_page->ensureCursorVisible();
+    m_page.select(range.start, range.end);
     m_selecting = false;
     showCount();
 }
@@ -394,12 +371,11 @@ void FindController::showCount()
         m_bar->showCount(QString());
         return;
     }
-    const QTextCursor cursor = m_page->textCursor();
     std::size_t current = 0;
-    if (cursor.hasSelection()) {
-        const auto at = std::lower_bound(m_count.starts.begin(), m_count.starts.end(),
-                                         qsizetype(cursor.selectionStart()));
-        if (at != m_count.starts.end() && *at == cursor.selectionStart())
+    if (m_page.caret() != m_page.anchor()) {
+        const qsizetype start = m_page.selectionStart();
+        const auto at = std::lower_bound(m_count.starts.begin(), m_count.starts.end(), start);
+        if (at != m_count.starts.end() && *at == start)
             current = std::size_t(at - m_count.starts.begin()) + 1;
     }
     m_bar->showCount(QStringLiteral("%1 / %2 件").arg(current).arg(m_count.starts.size()));
@@ -425,9 +401,7 @@ void FindController::find(bool forward)
     if (!matcher.isValid() || m_replacing)
         return;
     ++m_findGeneration;
-    m_pendingFind.reset();
-    const QTextCursor cursor = m_page->textCursor();
-    const qsizetype at = forward ? cursor.selectionEnd() : cursor.selectionStart();
+    const qsizetype at = forward ? m_page.selectionEnd() : m_page.selectionStart();
     // The window's thread reads a short stretch only: the whole scope when it
     // is short, else the part near the caret.
     const TextRange range = scope();
@@ -442,32 +416,23 @@ void FindController::find(bool forward)
         return;
     }
     // The rest of the page off the thread, on the copy.
-    m_pendingFind = PendingFind{forward, at, matcher};
     m_bar->showHint(kSearching);
-    if (m_snapshot)
-        startFind();
-    else if (!m_copier->isRunning())
-        m_copier->start();
+    startFind(forward, at, matcher);
 }
 
-void FindController::startFind()
+void FindController::startFind(bool forward, qsizetype at, const Matcher& matcher)
 {
-    const PendingFind pending = *std::exchange(m_pendingFind, std::nullopt);
-    const std::shared_ptr<const FoldedText> page = m_snapshot;
-    const FoldOptions fold = pending.matcher.options().fold;
+    const std::shared_ptr<SearchCopy> copy = copyOfPage();
+    const FoldOptions fold = matcher.options().fold;
     const TextRange range = scope();
     auto slot = std::make_shared<FindReport>();
     slot->generation = m_findGeneration;
-    slot->forward = pending.forward;
+    slot->forward = forward;
     m_findResult = slot;
-    m_find.setFuture(QtConcurrent::run([page, fold, pending, range, slot] {
-        const auto folded = page->options() == fold
-                                ? page
-                                : std::make_shared<const FoldedText>(page->original(), fold);
-        slot->found = pending.forward
-                          ? mh::findNext(*folded, pending.matcher, pending.at, range)
-                          : mh::findPrevious(*folded, pending.matcher, pending.at, range);
-        slot->page = folded;
+    m_find.setFuture(QtConcurrent::run([copy, fold, forward, at, matcher, range, slot] {
+        const std::shared_ptr<const FoldedText> page = copy->folded(fold);
+        slot->found = forward ? mh::findNext(*page, matcher, at, range)
+                              : mh::findPrevious(*page, matcher, at, range);
     }));
 }
 
@@ -479,8 +444,6 @@ void FindController::findFinished()
     m_findResult.reset();
     if (report.generation != m_findGeneration)
         return;
-    // The folded copy is kept for the next search while the bar is open.
-    m_snapshot = report.page;
     showFound(report.found, report.forward);
 }
 
@@ -495,11 +458,8 @@ void FindController::showFound(const std::optional<FoundMatch>& found, bool forw
         select(found->range);
         m_bar->showHint(!found->wrapped ? QString() : forward ? kWrappedToTop : kWrappedToBottom);
     }
-    if (!m_bar->isVisible()) {
-        // Without the bar no copy of the page is kept.
-        m_snapshot.reset();
+    if (!m_bar->isVisible())
         return;
-    }
     if (!m_countKnown && m_search.isFinished())
         startSearch(false);
 }
@@ -509,17 +469,18 @@ void FindController::replaceOne()
     const Matcher matcher = currentMatcher();
     if (matcher.isEmpty() || !matcher.isValid() || m_replacing)
         return;
-    QTextCursor cursor = m_page->textCursor();
-    if (cursor.hasSelection()) {
+    const Document::Position start = m_page.selectionStart();
+    const Document::Position end = m_page.selectionEnd();
+    if (start != end) {
         const ReplacementTemplate replacement(m_bar->replacementText(),
                                               m_bar->options().regularExpression);
         // The selection with a little context, as the word and line rules need.
-        const QTextDocument* doc = m_page->document();
-        const int from = qMax(0, cursor.selectionStart() - kNearbyContext);
-        const int end = qMin(doc->characterCount() - 1, cursor.selectionEnd() + kNearbyContext);
-        auto window = std::make_shared<const FoldedText>(searchableRange(*doc, from, end),
+        const store::Snapshot page = m_page.page();
+        const qsizetype from = qMax<qsizetype>(0, start - kNearbyContext);
+        const qsizetype to = qMin<qsizetype>(page.length(), end + kNearbyContext);
+        auto window = std::make_shared<const FoldedText>(searchableText(page, from, to - from),
                                                          matcher.options().fold);
-        const TextRange selected{cursor.selectionStart() - from, cursor.selectionEnd() - from};
+        const TextRange selected{start - from, end - from};
         const auto answer =
             searchWithin<std::optional<QString>>([window, matcher, replacement, selected] {
                 return replacementAt(*window, matcher, replacement, selected);
@@ -528,13 +489,8 @@ void FindController::replaceOne()
             m_bar->showHint(kGaveUp);
             return;
         }
-        const std::optional<QString>& text = *answer;
-        if (text) {
-            cursor.beginEditBlock();
-            insertPageText(cursor, withoutMarks(*text));
-            cursor.endEditBlock();
-            m_page->setTextCursor(cursor);
-        }
+        if (const std::optional<QString>& text = *answer)
+            m_page.replaceRange(start, end - start, *text);
     }
     findNext();
 }
@@ -544,65 +500,48 @@ void FindController::replaceAll()
     const Matcher matcher = currentMatcher();
     if (matcher.isEmpty() || !matcher.isValid() || m_replacing)
         return;
-    m_pendingReplace = PendingReplace{
-        matcher, ReplacementTemplate(m_bar->replacementText(), m_bar->options().regularExpression),
-        scope(), m_bar->options().fold};
+    const ReplacementTemplate replacement(m_bar->replacementText(),
+                                          m_bar->options().regularExpression);
+    const TextRange range = scope();
+    const FoldOptions fold = m_bar->options().fold;
+    const std::shared_ptr<SearchCopy> copy = copyOfPage();
     m_replacePercent = std::make_shared<std::atomic<int>>(0);
     m_replacing = true;
     m_replaceCancelled = false;
     m_replaceGeneration = m_generation;
     // The page waits for the result: an edit now would make it stale.
-    m_page->setReadOnly(true);
+    m_page.freeSpace()->setReadOnly(true);
     qApp->installEventFilter(this);
     m_replaceClock.start();
     m_replaceProgress.start();
-    // A large page is copied a slice at a time first.
-    if (m_snapshot)
-        startReplace();
-    else if (!m_copier->isRunning())
-        m_copier->start();
-}
-
-void FindController::startReplace()
-{
-    const PendingReplace pending = *std::exchange(m_pendingReplace, std::nullopt);
-    const std::shared_ptr<const FoldedText> page = m_snapshot;
     const auto percent = m_replacePercent;
     auto slot = std::make_shared<ReplaceAll>();
     m_replaceResult = slot;
-    m_replace.setFuture(QtConcurrent::run([page, pending, percent, slot](QPromise<void>& promise) {
-        const auto folded =
-            page->options() == pending.fold
-                ? page
-                : std::make_shared<const FoldedText>(page->original(), pending.fold);
-        if (promise.isCanceled())
-            return;
-        ReplaceAll result = replaceAllMatches(*folded, pending.matcher, pending.replacement,
-                                              pending.range, [&promise, &percent](double done) {
-                                                  percent->store(int(done * 100));
-                                                  return !promise.isCanceled();
-                                              });
-        *slot = std::move(result);
-    }));
+    m_replace.setFuture(QtConcurrent::run(
+        [copy, fold, matcher, replacement, range, percent, slot](QPromise<void>& promise) {
+            const std::shared_ptr<const FoldedText> page = copy->folded(fold);
+            if (promise.isCanceled())
+                return;
+            ReplaceAll result = replaceAllMatches(*page, matcher, replacement, range,
+                                                  [&promise, &percent](double done) {
+                                                      percent->store(int(done * 100));
+                                                      return !promise.isCanceled();
+                                                  });
+            *slot = std::move(result);
+        }));
 }
 
 void FindController::cancelReplace()
 {
+    // The run reports back when it stops.
     m_replaceCancelled = true;
     m_replace.future().cancel();
-    if (m_pendingReplace) {
-        // Still waiting for the copy: nothing runs to report back.
-        m_pendingReplace.reset();
-        m_replaceResult.reset();
-        endReplace();
-        m_bar->showHint(kCancelled);
-    }
 }
 
 void FindController::endReplace()
 {
     m_replaceProgress.stop();
-    m_page->setReadOnly(false);
+    m_page.freeSpace()->setReadOnly(false);
     m_replacing = false;
     qApp->removeEventFilter(this);
 }
@@ -613,7 +552,7 @@ bool FindController::eventFilter(QObject* watched, QEvent* event)
         (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == m_page->window()) {
+        if (widget && widget->window() == m_page.window()) {
             // The override keeps a shortcut from taking the key; the press cancels.
             if (event->type() == QEvent::KeyPress)
                 cancelReplace();
@@ -649,16 +588,11 @@ void FindController::replaceAllFinished()
         return;
     }
     if (result.count > 0) {
-        // One edit block, with no event served in between: Escape comes too
-        // late once this has begun.
-        QTextCursor cursor(m_page->document());
-        cursor.beginEditBlock();
-        cursor.setPosition(int(result.replaced.start));
-        cursor.setPosition(int(result.replaced.end), QTextCursor::KeepAnchor);
-        insertPageText(cursor, withoutMarks(result.text));
-        cursor.endEditBlock();
-        cursor.setPosition(int(result.replaced.start));
-        m_page->setTextCursor(cursor);
+        // One edit, with no event served in between: Escape comes too late
+        // once this has begun.
+        m_page.replaceRange(result.replaced.start, result.replaced.end - result.replaced.start,
+                            result.text);
+        m_page.setCaret(result.replaced.start);
     }
     m_bar->showHint(QStringLiteral("%1 件を置換しました").arg(result.count));
 }
@@ -677,7 +611,6 @@ void FindController::dropSearch()
     m_search.future().cancel();
     m_search.setFuture(QFuture<SearchReport>());
     ++m_findGeneration;
-    m_pendingFind.reset();
 }
 
 void FindController::close()
@@ -686,16 +619,13 @@ void FindController::close()
     dropSearch();
     m_count = MatchCount();
     m_recount.stop();
-    m_copier->cancel();
-    m_searchWaits = false;
-    m_waitingWithFirst = false;
     m_bar->hide();
     m_visible->clear();
     m_marks->clear();
     m_countKnown = false;
-    m_snapshot.reset();
+    m_copy.reset();
     // The current match stays selected in the page.
-    m_page->setFocus();
+    m_page.freeSpace()->setFocus();
 }
 
 } // namespace mh

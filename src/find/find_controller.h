@@ -1,11 +1,11 @@
 #pragma once
 
+#include "editor/text_store.h"
 #include "find/page_search.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QObject>
-#include <QTextCursor>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -13,10 +13,10 @@
 namespace mh
 {
 
+class Document;
 class FindBar;
-class FreeSpace;
 class MatchMarks;
-class PageCopier;
+class SearchCopy;
 class VisibleMatches;
 
 // What a search off the window's thread reports: first the match the
@@ -24,7 +24,6 @@ class VisibleMatches;
 // older generation (the page or the search changed since) is dropped.
 struct SearchReport {
     int generation = 0;
-    std::shared_ptr<const FoldedText> page;
     bool isCount = false;
     std::optional<FoundMatch> first;
     MatchCount count;
@@ -34,25 +33,25 @@ struct SearchReport {
 // match was not in the short stretch searched at once.
 struct FindReport {
     int generation = 0;
-    std::shared_ptr<const FoldedText> page;
     bool forward = true;
     std::optional<FoundMatch> found;
 };
 
-// Find and replace on the editing area, driven by the find bar. It keeps a
-// copy of the page's text only while the bar is open (dropped on every edit
-// and on close), counts and searches as the user types on that copy off the
-// window's thread, highlights the matches in view and marks all of them
-// beside the scroll bar. After an edit the copy is made again a slice at a
-// time once typing pauses, and the count follows. On the window's thread
-// only short stretches are searched; F3 beyond them, replace all and the
-// count run off the thread. Replace all changes the page in one edit block
-// (one undo step); Escape anywhere in the window cancels it.
+// Find and replace on the page, driven by the find bar. It keeps a copy of
+// the page's text only while the bar is open (dropped on every edit and on
+// close), made off the window's thread from a snapshot of the page, counts
+// and searches as the user types on that copy off the window's thread,
+// highlights the matches in view and marks all of them beside the scroll
+// bar. After an edit the copy is made again once typing pauses, and the
+// count follows. On the window's thread only short stretches are searched;
+// F3 beyond them, replace all and the count run off the thread. Replace all
+// changes the page in one edit (one undo step); Escape anywhere in the
+// window cancels it. Every position is a page position.
 class FindController final : public QObject
 {
     Q_OBJECT
 public:
-    FindController(FreeSpace* page, FindBar* bar);
+    FindController(Document& page, FindBar* bar);
     ~FindController() override;
 
     // Ctrl+F and Ctrl+H.
@@ -62,12 +61,11 @@ public:
     void findPrevious();
 
     // For tests and the benchmark.
-    // Whether any copy of the page is kept or being made, in the controller
-    // or in a search's reports.
-    bool holdsCopy() const;
+    // Whether a copy of the page is kept (or being made) for the searches.
+    bool holdsCopy() const { return m_copy != nullptr; }
     bool isReplacing() const { return m_replacing; }
-    // Whether F3 goes on off the thread (or waits for the copy of the page).
-    bool isFinding() const { return m_pendingFind.has_value() || m_findResult != nullptr; }
+    // Whether F3 goes on off the thread.
+    bool isFinding() const { return m_findResult != nullptr; }
     bool countKnown() const { return m_countKnown; }
     // Waits until the searches started so far are done and reported.
     void waitForSearch();
@@ -79,26 +77,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A find that goes on off the thread once the copy of the page is there.
-    struct PendingFind {
-        bool forward = true;
-        qsizetype at = 0;
-        Matcher matcher;
-    };
-    // Replace all waiting for the copy of the page.
-    struct PendingReplace {
-        Matcher matcher;
-        ReplacementTemplate replacement;
-        TextRange range;
-        FoldOptions fold;
-    };
-
     void searchChanged();
     void optionsChanged();
     void inSelectionToggled(bool on);
-    void pageChanged();
+    void pageChanged(store::Position position, store::Position removed, store::Position added);
     void startSearch(bool withFirst);
-    void pageCopied(std::shared_ptr<const FoldedText> page);
+    // The copy of the page as it stands for a search off the thread: the one
+    // kept while the bar is open, else one for this search alone.
+    std::shared_ptr<SearchCopy> copyOfPage();
     // The match a short way after (or before) a position, found at once in
     // that stretch alone, so it shows before the copy of a large page is
     // ready; none when that takes too long for the window's thread.
@@ -109,14 +95,13 @@ private:
                           std::optional<FoundMatch>* found) const;
     void takeReport(int index);
     void find(bool forward);
-    void startFind();
+    void startFind(bool forward, qsizetype at, const Matcher& matcher);
     void findFinished();
     void showFound(const std::optional<FoundMatch>& found, bool forward);
     void select(TextRange range);
     void showCount();
     void replaceOne();
     void replaceAll();
-    void startReplace();
     void cancelReplace();
     // The page editable again and Escape back to the bar.
     void endReplace();
@@ -131,28 +116,27 @@ private:
     Matcher currentMatcher();
     TextRange scope() const;
 
-    FreeSpace* m_page;
+    Document& m_page;
     FindBar* m_bar;
     VisibleMatches* m_visible;
     MatchMarks* m_marks;
     int m_generation = 0;
-    std::shared_ptr<const FoldedText> m_snapshot;
-    PageCopier* m_copier;
-    // A search waits for the copy being made: whether one does, and whether
-    // it is to select the first match.
-    bool m_searchWaits = false;
-    bool m_waitingWithFirst = false;
+    // The copy of the page kept while the bar is open, for the state of the
+    // page it was taken of; made at the bar's opening, ahead of the first
+    // search.
+    std::shared_ptr<SearchCopy> m_copy;
+    QFuture<void> m_making;
     qsizetype m_origin = 0;
-    QTextCursor m_scope;
+    // The selection "選択範囲のみ" was switched on with; it moves with the
+    // text around it as the page is edited.
+    std::optional<TextRange> m_scope;
     MatchCount m_count;
     bool m_countKnown = false;
     bool m_selecting = false;
     QFutureWatcher<SearchReport> m_search;
     QTimer m_recount;
 
-    // F3 off the thread: the result arrives in its own slot, so the future
-    // does not keep the copy of the page.
-    std::optional<PendingFind> m_pendingFind;
+    // F3 off the thread: the result arrives in its own slot.
     int m_findGeneration = 0;
     QFutureWatcher<void> m_find;
     std::shared_ptr<FindReport> m_findResult;
@@ -160,7 +144,6 @@ private:
     // Replace all's result arrives in its own slot, so the future does not
     // keep the new text once it is in the page.
     QFutureWatcher<void> m_replace;
-    std::optional<PendingReplace> m_pendingReplace;
     std::shared_ptr<ReplaceAll> m_replaceResult;
     bool m_replacing = false;
     bool m_replaceCancelled = false;

@@ -1,6 +1,5 @@
 #include "find/folder_panel.h"
 
-#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "find/folder_results.h"
@@ -24,8 +23,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStyledItemDelegate>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QThread>
 #include <QThreadPool>
 #include <QToolButton>
@@ -393,15 +390,14 @@ void FolderPanel::start(bool withReplacement)
         replacement = ReplacementTemplate(m_replace->text(), matcher.options().regularExpression);
     // The open page is searched as the editor holds it, changes included.
     const QString openPath = m_document.Tag().isEmpty() ? QString() : canonical(m_document.Tag());
-    const QString openText =
-        openPath.isEmpty() ? QString() : searchablePage(*m_document.freeSpace()->document());
+    const store::Snapshot openPage = openPath.isEmpty() ? store::Snapshot() : m_document.page();
     const QStringList patterns = this->patterns();
     const bool subfolders = this->subfolders();
     const FolderServices services = m_services;
     const QString byteText = byteSearchText(m_search->text(), matcher.options());
     auto cancelled = m_cancel;
     m_work = QtConcurrent::run(searchThreads(), [this, generation, where, patterns, subfolders,
-                                                 matcher, replacement, openPath, openText, services,
+                                                 matcher, replacement, openPath, openPage, services,
                                                  byteText, cancelled] {
         const auto stop = [&cancelled] { return cancelled->load(); };
         const QStringList files = folderPages(where, patterns, subfolders, stop);
@@ -423,6 +419,7 @@ void FolderPanel::start(bool withReplacement)
         const std::function<PageMatches(const QString&)> searchOne = [&](const QString& path) {
             PageMatches page;
             if (!openPath.isEmpty() && canonical(path) == openPath) {
+                const QString openText = searchableText(openPage);
                 page.path = path;
                 page.openPage = true;
                 bool gaveUp = false;
@@ -494,25 +491,30 @@ ReplaceOutcome FolderPanel::replaceOpenPage(const PageMatches& page)
 {
     ReplaceOutcome outcome;
     outcome.path = page.path;
-    FreeSpace* freeSpace = m_document.freeSpace();
+    const store::Snapshot text = m_document.page();
     if (canonical(page.path) != canonical(m_document.Tag()) || m_document.isBusy() ||
-        textFingerprint(searchablePage(*freeSpace->document())) != page.fingerprint) {
+        textFingerprint(searchableText(text)) != page.fingerprint) {
         outcome.skipped = QStringLiteral("確認の後にページが変更されました");
         return outcome;
     }
-    // Last to first, so the positions of the matches before stay as found;
-    // one edit block, so one undo step.
-    QTextCursor cursor(freeSpace->document());
-    cursor.beginEditBlock();
-    for (auto it = page.matches.rbegin(); it != page.matches.rend(); ++it) {
-        if (!it->checked)
+    // The stretch from the first checked match to the last, with each of
+    // them replaced, goes in as one edit, so one undo step; the text between
+    // them is the page's own.
+    QString replaced;
+    qsizetype first = -1;
+    qsizetype copied = 0; // the page is in `replaced` up to here
+    for (const FolderMatch& match : page.matches) {
+        if (!match.checked)
             continue;
-        cursor.setPosition(int(it->start));
-        cursor.setPosition(int(it->start + it->length), QTextCursor::KeepAnchor);
-        insertPageText(cursor, it->replacement);
+        if (first < 0)
+            first = copied = match.start;
+        replaced += text.text(copied, match.start - copied);
+        replaced += match.replacement;
+        copied = match.start + match.length;
         ++outcome.replaced;
     }
-    cursor.endEditBlock();
+    if (first >= 0)
+        m_document.replaceKeepingCaret(first, copied - first, replaced);
     return outcome;
 }
 
@@ -682,14 +684,14 @@ void FolderPanel::openAt(const QString& path, const FolderMatch& match)
         if (m_document.isBusy() || !m_document.QueryUnload() || !m_openFile(path))
             return;
     }
-    FreeSpace* freeSpace = m_document.freeSpace();
-    const QTextDocument& text = *freeSpace->document();
-    QTextCursor cursor(freeSpace->document());
-    cursor.setPosition(qtPositionInLine(text, match.line - 1, int(match.offset)));
-    cursor.setPosition(qtPositionInLine(text, match.endLine - 1, int(match.endOffset)),
-                       QTextCursor::KeepAnchor);
-    freeSpace->setTextCursor(cursor);
-    freeSpace->setFocus();
+    // A place past its line's end is the line's end; a line past the last,
+    // the last.
+    const auto place = [this](int line, qsizetype offset) {
+        const std::int64_t at = std::clamp<std::int64_t>(line - 1, 0, m_document.lineCount() - 1);
+        return m_document.lineStart(at) + std::min<qsizetype>(offset, m_document.lineLength(at));
+    };
+    m_document.select(place(match.line, match.offset), place(match.endLine, match.endOffset));
+    m_document.freeSpace()->setFocus();
 }
 
 bool FolderPanel::eventFilter(QObject* watched, QEvent* event)

@@ -31,8 +31,9 @@ struct FoldOptions {
 class FoldedText
 {
 public:
-    // Marks a place in the original that is no character of the text (where
-    // the editing area cut a long line): the folded text leaves it out.
+    // Marks a place in the original that is no character of the page (the
+    // second unit of a CR LF in a folder search's text): the folded text
+    // leaves it out.
     static constexpr char16_t kNoCharacter = 0xFDD0;
 
     FoldedText() = default;

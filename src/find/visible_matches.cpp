@@ -1,5 +1,6 @@
 #include "find/visible_matches.h"
 
+#include "editor/document.h"
 #include "editor/free_space.h"
 #include "find/bounded_search.h"
 #include "find/page_snapshot.h"
@@ -7,8 +8,6 @@
 
 #include <QEvent>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
 
 namespace mh
 {
@@ -20,16 +19,15 @@ namespace
 constexpr int kSlack = 512;
 } // namespace
 
-VisibleMatches::VisibleMatches(FreeSpace* page) : QObject(page), m_page(page)
+VisibleMatches::VisibleMatches(Document& page) : QObject(page.freeSpace()), m_page(page)
 {
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &VisibleMatches::refresh);
-    connect(page->verticalScrollBar(), &QScrollBar::valueChanged, this,
+    connect(page.freeSpace()->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &VisibleMatches::scheduleRefresh);
-    connect(page->document(), &QTextDocument::contentsChange, this,
-            &VisibleMatches::scheduleRefresh);
-    page->viewport()->installEventFilter(this);
+    connect(&page, &Document::pageChanged, this, &VisibleMatches::scheduleRefresh);
+    page.freeSpace()->viewport()->installEventFilter(this);
 }
 
 void VisibleMatches::show(const Matcher& matcher, TextRange scope)
@@ -44,7 +42,7 @@ void VisibleMatches::clear()
 {
     m_active = false;
     m_refresh.stop();
-    m_page->setExtraSelections({});
+    setMarks({});
 }
 
 void VisibleMatches::scheduleRefresh()
@@ -53,38 +51,42 @@ void VisibleMatches::scheduleRefresh()
         m_refresh.start();
 }
 
-int VisibleMatches::count() const
-{
-    return int(m_page->extraSelections().size());
-}
-
 bool VisibleMatches::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_page->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_page.freeSpace()->viewport() && event->type() == QEvent::Resize)
         scheduleRefresh();
     return QObject::eventFilter(watched, event);
+}
+
+void VisibleMatches::setMarks(const std::vector<TextRange>& ranges)
+{
+    QList<Document::Mark> marks;
+    marks.reserve(qsizetype(ranges.size()));
+    for (const TextRange& range : ranges)
+        marks.push_back({range.start, range.end - range.start, QColor(255, 230, 128)});
+    m_page.setMarks(marks);
+    m_count = int(marks.size());
 }
 
 void VisibleMatches::refresh()
 {
     if (!m_active) {
-        m_page->setExtraSelections({});
+        setMarks({});
         return;
     }
-    QTextDocument* doc = m_page->document();
-    const QRect view = m_page->viewport()->rect();
-    const int top = m_page->cursorForPosition(view.topLeft()).position();
-    const int bottom = m_page->cursorForPosition(view.bottomRight()).position();
-    const QTextBlock first = doc->findBlock(top);
-    const QTextBlock last = doc->findBlock(bottom);
-    int start = qMax(first.position(), top - kSlack);
-    int end = qMin(last.position() + last.length() - 1, bottom + kSlack);
+    const store::Snapshot page = m_page.page();
+    const auto [top, bottom] = m_page.visibleRange();
+    const std::int64_t lastLine = m_page.lineOf(bottom);
+    // The lines in view, cut a little way outside it.
+    qsizetype start = qMax<qsizetype>(m_page.lineStart(m_page.lineOf(top)), top - kSlack);
+    qsizetype end =
+        qMin<qsizetype>(m_page.lineStart(lastLine) + m_page.lineLength(lastLine), bottom + kSlack);
     // The scope may change with edits; it is read again by the caller's show.
-    start = int(qMax<qsizetype>(start, m_scope.start));
-    end = int(qMin<qsizetype>(end, qMin<qsizetype>(m_scope.end, doc->characterCount() - 1)));
-    QList<QTextEdit::ExtraSelection> selections;
+    start = qMax(start, m_scope.start);
+    end = qMin(end, qMin<qsizetype>(m_scope.end, page.length()));
+    std::vector<TextRange> ranges;
     if (start < end) {
-        auto window = std::make_shared<const FoldedText>(searchableRange(*doc, start, end),
+        auto window = std::make_shared<const FoldedText>(searchableText(page, start, end - start),
                                                          m_matcher.options().fold);
         // What takes too long for the window's thread is not highlighted.
         const auto found = searchWithin<std::vector<TextRange>>([window, matcher = m_matcher] {
@@ -96,16 +98,10 @@ void VisibleMatches::refresh()
                     {window->toOriginal(m.capturedStart()), window->toOriginal(m.capturedEnd())});
             return ranges;
         });
-        QTextCharFormat format;
-        format.setBackground(QColor(255, 230, 128));
-        for (const TextRange& range : found.value_or(std::vector<TextRange>())) {
-            QTextCursor cursor(doc);
-            cursor.setPosition(start + int(range.start));
-            cursor.setPosition(start + int(range.end), QTextCursor::KeepAnchor);
-            selections.append({cursor, format});
-        }
+        for (const TextRange& range : found.value_or(std::vector<TextRange>()))
+            ranges.push_back({start + range.start, start + range.end});
     }
-    m_page->setExtraSelections(selections);
+    setMarks(ranges);
 }
 
 } // namespace mh
