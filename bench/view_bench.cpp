@@ -274,26 +274,52 @@ int main(int argc, char** argv)
         view.setWordWrap(true);
         const Costs largeWrapped = measureCosts(view, view.store().length() / 2);
         // A save of one typed key: the untouched runs copied as the bytes.
+        view.setSource(largeOpened.source);
         const Position at = view.store().length() / 3;
         view.setSelection(at, at);
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
         QApplication::sendEvent(&view, &key);
+        // Written to a file run by run, as a save does, and read back.
+        const QString savedPath = temporary.filePath(QStringLiteral("saved.html"));
         timer.restart();
-        const std::optional<QByteArray> saved =
-            mh::pageBytes(view.snapshot(), *largeOpened.source, [](QStringView text) {
-                return std::optional<QByteArray>(text.toUtf8());
-            });
-        const double saveMs = timer.nsecsElapsed() / 1e6;
         bool exact = false;
-        if (saved) {
-            // The original with the one byte where it was typed.
-            const QByteArray& original = largeOpened.source->bytes();
-            const QByteArray before = view.snapshot().text(0, at).toUtf8();
-            const qsizetype cut = before.size();
-            exact = saved->size() == original.size() + 1 && saved->at(cut) == 'z' &&
-                    std::equal(original.begin(), original.begin() + cut, saved->begin()) &&
-                    std::equal(original.begin() + cut, original.end(), saved->begin() + cut + 1);
+        {
+            QFile out(savedPath);
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            const bool written = mh::writePageBytes(
+                view.snapshot(), *largeOpened.source,
+                [](QStringView text) { return std::optional<QByteArray>(text.toUtf8()); },
+                [&out](QByteArrayView run) {
+                    return out.write(run.data(), run.size()) == run.size();
+                });
+            out.close();
+            exact = written;
         }
+        const double saveMs = timer.nsecsElapsed() / 1e6;
+        if (exact) {
+            // The original with one byte more where the key was typed.
+            const QByteArray& original = largeOpened.source->bytes();
+            QFile in(savedPath);
+            in.open(QIODevice::ReadOnly);
+            exact = in.size() == original.size() + 1;
+            qsizetype at = 0;
+            bool passedKey = false;
+            while (exact && !in.atEnd()) {
+                const QByteArray block = in.read(1 << 20);
+                for (qsizetype i = 0; exact && i < block.size(); ++i, ++at) {
+                    const qsizetype inOriginal = passedKey ? at - 1 : at;
+                    if (!passedKey &&
+                        (inOriginal >= original.size() || block[i] != original[inOriginal])) {
+                        passedKey = block[i] == 'z';
+                        exact = passedKey;
+                        continue;
+                    }
+                    exact = block[i] == original[inOriginal];
+                }
+            }
+            exact = exact && passedKey;
+        }
+        QFile::remove(savedPath);
         const qint64 afterSave = peakResidentKb();
         printRows("A gigabyte of short lines (wrap off)", "1 GB",
                   {{QStringLiteral("key"), smallCosts.key, largeCosts.key},

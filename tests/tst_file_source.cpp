@@ -120,6 +120,8 @@ private slots:
     void undecodableChunkIsNamed();
     void cancelledIndexGivesNothing();
     void refusedRunIsNamed();
+    void beginningIsCutAsTheWhole_data();
+    void beginningIsCutAsTheWhole();
 };
 
 void FileSourceTest::untouchedPageIsItsBytes_data()
@@ -153,6 +155,40 @@ void FileSourceTest::untouchedPageIsItsBytes()
     QCOMPARE(written(store, *source, kind), bytes);
     if (longLines)
         QVERIFY(source->chunks().size() > 4);
+}
+
+void FileSourceTest::beginningIsCutAsTheWhole_data()
+{
+    // Pages of many chunks, half of whose bytes hold the first two.
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("longLines");
+    for (const TextEncoding encoding :
+         {TextEncoding::ShiftJis, TextEncoding::Utf8, TextEncoding::EucJp, TextEncoding::Utf16Le,
+          TextEncoding::Utf16Be})
+        QTest::addRow("%d", int(encoding)) << int(encoding) << true;
+}
+
+void FileSourceTest::beginningIsCutAsTheWhole()
+{
+    // The beginning, indexed from the file's first bytes to show at once,
+    // has the very chunks the whole page has there.
+    QFETCH(int, encoding);
+    QFETCH(bool, longLines);
+    const auto kind = TextEncoding(encoding);
+    const QByteArray bytes = samplePage(kind, longLines);
+    const auto whole = sourceOf(bytes, kind);
+    FileSource::Layout layout;
+    const auto beginning = FileSource::index(
+        bytes.left(bytes.size() / 2 + 1), layout, formatOf(kind),
+        [kind](QByteArrayView run) { return decode(kind, run); }, nullptr, {}, 2);
+    QVERIFY(whole && beginning);
+    const int count = int(std::min<std::size_t>(2, whole->chunks().size()));
+    QCOMPARE(int(beginning->chunks().size()), count);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(beginning->chunks()[i].length, whole->chunks()[i].length);
+        QCOMPARE(beginning->chunkByteEnd(i), whole->chunkByteEnd(i));
+        QCOMPARE(beginning->chunkText(i), whole->chunkText(i));
+    }
 }
 
 void FileSourceTest::editKeepsTheBytesAroundIt_data()

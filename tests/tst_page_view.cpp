@@ -94,6 +94,7 @@ private slots:
     void separatorsStayCharactersOfOneLine();
     void longLineTakesKeysAndWraps();
     void caretDownAndPageDownKeepTheCaretOnScreen();
+    void editsOnTheBeginningSurviveTheWholePage();
 };
 
 void TestPageView::longLineGeometryMatchesAPlainWalk()
@@ -433,6 +434,43 @@ void TestPageView::caretDownAndPageDownKeepTheCaretOnScreen()
         QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(view.firstVisibleLine(), std::int64_t(0));
     }
+}
+
+void TestPageView::editsOnTheBeginningSurviveTheWholePage()
+{
+    // The beginning shows and takes keys while the rest is read; the whole
+    // page then arrives with every edit where it was made.
+    QString whole;
+    for (int i = 0; i < 3000; ++i)
+        whole += QStringLiteral("<p>行 %1</p>\n").arg(i);
+    const QString beginning = whole.left(2000);
+    Shown page(beginning);
+    PageView& view = page.view;
+    QTest::keyClicks(&view, QStringLiteral("<!-- a -->"));
+    view.setSelection(500, 520);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    view.setSelection(view.store().length(), view.store().length()); // the beginning's end
+    QTest::keyClicks(&view, QStringLiteral("END"));
+    view.setSelection(1000, 1001);
+    QTest::keyClicks(&view, QStringLiteral("x"));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier); // the x taken back
+    QString expected = whole;
+    expected.insert(2000, QStringLiteral("END"));
+    expected.remove(490, 20);
+    expected.prepend(QStringLiteral("<!-- a -->"));
+    const Position caret = view.caret();
+
+    QVERIFY(!view.extendSource(mh::store::sourceFromText(beginning.left(100))));
+    QVERIFY(view.extendSource(mh::store::sourceFromText(whole)));
+    QCOMPARE(page.text(), expected);
+    QCOMPARE(view.caret(), caret);
+    QCOMPARE(view.store().lineCount(), std::int64_t(expected.count(QLatin1Char('\n')) + 1));
+    // The history carries over: undo goes back to the beginning as it was.
+    while (view.canUndo())
+        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.text(), whole);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view.caret(), Position(whole.size()));
 }
 
 QTEST_MAIN(TestPageView)

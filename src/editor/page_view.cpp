@@ -123,6 +123,43 @@ void PageView::setSource(std::shared_ptr<const store::Source> source)
     emit caretMoved();
 }
 
+bool PageView::extendSource(std::shared_ptr<const store::Source> whole)
+{
+    const std::shared_ptr<const store::Source>& shown = m_store.source();
+    const Position shownLength = shown && !shown->chunks().empty()
+                                     ? shown->chunks().back().start + shown->chunks().back().length
+                                     : 0;
+    const Position wholeLength =
+        whole->chunks().empty() ? 0 : whole->chunks().back().start + whole->chunks().back().length;
+    if (wholeLength < shownLength)
+        return false;
+    // The page now is runs of the beginning, in order, and typed text
+    // between them: the same runs of the whole source, with what was
+    // deleted from the beginning deleted again and the typed text typed
+    // again, and the rest of the whole source after them.
+    store::TextStore rebuilt(std::move(whole));
+    Position at = 0;
+    Position sourceNext = 0;
+    m_store.snapshot().forEachPiece([&](const store::Snapshot::Piece& piece) {
+        if (piece.fromSource) {
+            if (piece.sourceStart > sourceNext)
+                rebuilt.remove(at, piece.sourceStart - sourceNext);
+            sourceNext = piece.sourceStart + piece.text.size();
+        } else {
+            rebuilt.insert(at, piece.text);
+        }
+        at += piece.text.size();
+        return true;
+    });
+    if (shownLength > sourceNext)
+        rebuilt.remove(at, shownLength - sourceNext);
+    m_store = std::move(rebuilt);
+    forgetLayouts();
+    updateScrollBars();
+    viewport()->update();
+    return true;
+}
+
 void PageView::setText(const QString& text)
 {
     setSource(store::sourceFromText(text));
@@ -130,9 +167,19 @@ void PageView::setText(const QString& text)
 
 PageView::Line PageView::lineAt(std::int64_t index) const
 {
+    index = std::clamp<std::int64_t>(index, 0, m_store.lineCount() - 1);
+    if (const auto found = m_lines.find(index); found != m_lines.end())
+        return found->second;
+    if (m_lines.size() > 4096)
+        m_lines.clear();
+    return m_lines[index] = measureLine(index);
+}
+
+PageView::Line PageView::measureLine(std::int64_t index) const
+{
     const store::Snapshot page = m_store.snapshot();
     Line line;
-    line.index = std::clamp<std::int64_t>(index, 0, page.lineCount() - 1);
+    line.index = index;
     line.start = page.lineStart(line.index);
     line.next = page.lineStart(line.index + 1);
     Position end = line.next;
@@ -147,7 +194,42 @@ PageView::Line PageView::lineAt(std::int64_t index) const
 
 PageView::Line PageView::lineHolding(Position position) const
 {
-    return lineAt(m_store.snapshot().lineOf(position));
+    // Most questions are about the caret's line or one beside it.
+    if (m_lastLine >= 0) {
+        const Line last = lineAt(m_lastLine);
+        for (const std::int64_t index : {last.index, last.index + 1, last.index - 1}) {
+            if (index < 0 || index >= m_store.lineCount())
+                continue;
+            const Line line = lineAt(index);
+            if (position >= line.start &&
+                (position < line.next || index + 1 == m_store.lineCount() ||
+                 position <= line.start + line.length)) {
+                m_lastLine = index;
+                return line;
+            }
+        }
+    }
+    const Line line = lineAt(m_store.snapshot().lineOf(position));
+    m_lastLine = line.index;
+    return line;
+}
+
+void PageView::linesEdited(const Line& line, Position delta, bool breaks)
+{
+    if (breaks) {
+        m_lines.clear();
+        m_lastLine = -1;
+        return;
+    }
+    for (auto& [index, cached] : m_lines) {
+        if (index == line.index) {
+            cached.length += delta;
+            cached.next += delta;
+        } else if (index > line.index) {
+            cached.start += delta;
+            cached.next += delta;
+        }
+    }
 }
 
 QString PageView::lineSlice(const Line& line, Position from, Position count) const
@@ -664,6 +746,8 @@ void PageView::updateScrollBars()
 
 void PageView::forgetLayouts()
 {
+    m_lines.clear();
+    m_lastLine = -1;
     m_lineLayouts.clear();
     m_rowLayouts.clear();
     m_longLines.clear();
@@ -690,6 +774,7 @@ void PageView::applyEdit(Position from, Position count, const QString& text,
     const std::int64_t editedRow =
         m_wrap && line.length > kLongLine ? rowHolding(line, from - line.start) : 0;
     m_store.replace(from, count, text);
+    linesEdited(line, text.size() - count, breaks);
     if (breaks) {
         forgetLayouts();
     } else {

@@ -35,6 +35,12 @@ public:
     // the caret at the start.
     void setSource(std::shared_ptr<const store::Source> source);
     void setText(const QString& text);
+    // The whole page, once indexed, after setSource() showed its beginning:
+    // `whole` must begin with the text that source had. What was typed,
+    // deleted or undone meanwhile stays where it was done, and so do the
+    // caret, the history and the screen. False (and nothing changes) when
+    // `whole` is shorter than that beginning.
+    bool extendSource(std::shared_ptr<const store::Source> whole);
     const store::TextStore& store() const { return m_store; }
     store::Snapshot snapshot() const { return m_store.snapshot(); }
 
@@ -118,7 +124,11 @@ private:
         bool last = true; // the line's last row
     };
 
+    // Lines are looked up in the store once and kept until the page
+    // changes (an edit within a line moves those after it).
     Line lineAt(std::int64_t index) const;
+    Line measureLine(std::int64_t index) const;
+    void linesEdited(const Line& line, Position delta, bool breaks);
     Line lineHolding(Position position) const;
     view::LongLine& longLine(const Line& line);
     view::LineReader readerOf(const Line& line) const;
@@ -180,6 +190,8 @@ private:
     bool m_settingBars = false;
     double m_widestSeen = 0;
 
+    mutable std::unordered_map<std::int64_t, Line> m_lines;
+    mutable std::int64_t m_lastLine = -1;
     std::unique_ptr<view::CharWidths> m_widths;
     mutable QHash<std::int64_t, std::shared_ptr<QTextLayout>> m_lineLayouts;
     QHash<QPair<std::int64_t, std::int64_t>, std::shared_ptr<QTextLayout>> m_rowLayouts;

@@ -25,6 +25,13 @@ Stats statsOf(QStringView text)
     stats.length = text.size();
     if (text.isEmpty())
         return stats;
+    // Text without a CR, the usual case: every LF is a break, counted by
+    // Qt's vectorised search.
+    if (!text.contains(u'\r')) {
+        stats.breaks = text.count(u'\n');
+        stats.startsWithLf = text.front() == u'\n';
+        return stats;
+    }
     bool previousCr = false;
     for (const QChar c : text) {
         if (c == u'\r') {
@@ -260,34 +267,45 @@ std::size_t Snapshot::pieceCount() const
 }
 
 template <typename Visit>
-bool Snapshot::walk(const Node* node, Position offset, Position from, Position to,
-                    Visit& visit) const
+bool Snapshot::walk(const Node* node, Position offset, Position from, Position to, Visit& visit,
+                    bool sourceText) const
 {
     if (!node || from >= to)
         return true;
     const Position leftLength = totalOf(node->left).length;
     const Position pieceStart = offset + leftLength;
     const Position pieceEnd = pieceStart + node->own.length;
-    if (from < pieceStart && !walk(node->left.get(), offset, from, to, visit))
+    if (from < pieceStart && !walk(node->left.get(), offset, from, to, visit, sourceText))
         return false;
     if (from < pieceEnd && to > pieceStart) {
         const Position begin = std::max(from, pieceStart) - pieceStart;
         const Position end = std::min(to, pieceEnd) - pieceStart;
+        Piece piece;
+        piece.fromSource = node->fromSource;
+        piece.sourceStart =
+            node->fromSource ? m_source->chunks()[node->index].start + node->offset + begin : 0;
+        piece.length = end - begin;
         bool goOn = true;
-        withText(*node, [&](QStringView text) {
-            Piece piece;
-            piece.fromSource = node->fromSource;
-            piece.sourceStart =
-                node->fromSource ? m_source->chunks()[node->index].start + node->offset + begin : 0;
-            piece.text = text.mid(begin, end - begin);
+        if (node->fromSource && !sourceText) {
             goOn = visit(piece);
-        });
+        } else {
+            withText(*node, [&](QStringView text) {
+                piece.text = text.mid(begin, end - begin);
+                goOn = visit(piece);
+            });
+        }
         if (!goOn)
             return false;
     }
     if (to > pieceEnd)
-        return walk(node->right.get(), pieceEnd, from, to, visit);
+        return walk(node->right.get(), pieceEnd, from, to, visit, sourceText);
     return true;
+}
+
+void Snapshot::forEachRun(const std::function<bool(const Piece&)>& visit) const
+{
+    auto call = [&visit](const Piece& piece) { return visit(piece); };
+    walk(m_root.get(), 0, 0, length(), call, false);
 }
 
 void Snapshot::forEachPiece(Position from, Position count,
@@ -344,6 +362,17 @@ Position Snapshot::lineStart(std::int64_t line) const
             withText(*node, [&](QStringView text) {
                 std::int64_t breaks = withLeft.breaks;
                 bool previousCr = withLeft.endsWithCr;
+                if (!previousCr && !text.contains(u'\r')) {
+                    // Only LF breaks: step from one to the next.
+                    for (qsizetype at = text.indexOf(u'\n'); at >= 0;
+                         at = text.indexOf(u'\n', at + 1)) {
+                        if (++breaks >= line) {
+                            found = pieceStart + at + 1;
+                            return;
+                        }
+                    }
+                    return;
+                }
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     const QChar c = text[i];
                     if (c == u'\r' || (c == u'\n' && !previousCr))

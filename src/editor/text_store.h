@@ -109,7 +109,8 @@ public:
     struct Piece {
         bool fromSource = false;
         Position sourceStart = 0;
-        QStringView text;
+        Position length = 0;
+        QStringView text; // empty for a source run given by forEachRun
     };
     // Visits the pieces of [from, from + count) in page order, cut to that
     // range; each view lives until the visitor returns. Visiting stops when
@@ -120,6 +121,11 @@ public:
     {
         forEachPiece(0, length(), visit);
     }
+    // The same pieces, without reading the source: a run of the source
+    // comes with its place and length only (its text is not decoded), text
+    // added since with its text. What a save that copies untouched runs as
+    // their bytes needs.
+    void forEachRun(const std::function<bool(const Piece&)>& visit) const;
     std::size_t pieceCount() const;
 
 private:
@@ -132,7 +138,8 @@ private:
     std::vector<const char16_t*> m_blocks;
     template <typename Visit> void withText(const Node& node, Visit&& visit) const;
     template <typename Visit>
-    bool walk(const Node* node, Position offset, Position from, Position to, Visit& visit) const;
+    bool walk(const Node* node, Position offset, Position from, Position to, Visit& visit,
+              bool sourceText = true) const;
 };
 
 // The page: a balanced tree of pieces over the source and the added text,

@@ -172,7 +172,7 @@ int unitsOfCharacter(TextEncoding encoding, QByteArrayView bytes, qsizetype at)
 std::shared_ptr<FileSource> FileSource::index(const QByteArray& bytes, const Layout& layout,
                                               const PageFormat& format, Decoder decoder,
                                               Failure* failure,
-                                              const std::function<bool()>& cancelled)
+                                              const std::function<bool()>& cancelled, int maxChunks)
 {
     std::shared_ptr<FileSource> source(new FileSource);
     source->m_bytes = bytes;
@@ -183,9 +183,12 @@ std::shared_ptr<FileSource> FileSource::index(const QByteArray& bytes, const Lay
     // The text alone: the chunks never reach into the closing break.
     const QByteArrayView all = QByteArrayView(bytes).first(bytes.size() - layout.tail);
     store::Position units = 0;
-    for (qsizetype start = layout.head; start < all.size();) {
+    qsizetype start = layout.head;
+    while (start < all.size()) {
         if (cancelled && cancelled())
             return nullptr;
+        if (maxChunks > 0 && int(source->m_chunks.size()) >= maxChunks)
+            break;
         const qsizetype end = encoding == TextEncoding::Iso2022Jp ? isoChunkEnd(all, start)
                                                                   : chunkEnd(encoding, all, start);
         if (end <= start) {
@@ -208,7 +211,7 @@ std::shared_ptr<FileSource> FileSource::index(const QByteArray& bytes, const Lay
         source->m_byteStarts.push_back(start);
         start = end;
     }
-    source->m_byteStarts.push_back(all.size());
+    source->m_byteStarts.push_back(std::min(start, all.size()));
     return source;
 }
 
@@ -323,15 +326,28 @@ std::optional<QByteArrayView> FileSource::bytesOf(store::Position start,
         byteOffsetIn(last, static_cast<int>(start + length - m_chunks[last].start));
     if (!from || !to)
         return std::nullopt;
+    if (isUtf16Encoding(m_format.encoding)) {
+        // Never half of a surrogate pair at either end.
+        const auto unitAt = [this](qsizetype at) {
+            const uchar a = uchar(m_bytes[at]);
+            const uchar b = uchar(m_bytes[at + 1]);
+            return QChar(m_format.encoding == TextEncoding::Utf16Be ? char16_t(a << 8 | b)
+                                                                    : char16_t(b << 8 | a));
+        };
+        if ((*from + 1 < m_bytes.size() && unitAt(*from).isLowSurrogate()) ||
+            (*to >= 2 && *to > *from && unitAt(*to - 2).isHighSurrogate()))
+            return std::nullopt;
+    }
     return QByteArrayView(m_bytes).sliced(*from, *to - *from);
 }
 
-std::optional<QByteArray> pageBytes(const store::Snapshot& page, const FileSource& source,
-                                    const RunEncoder& encode, store::Position* failedAt)
+bool writePageBytes(const store::Snapshot& page, const FileSource& source, const RunEncoder& encode,
+                    const ByteSink& sink, store::Position* failedAt)
 {
-    QByteArray bytes;
-    bytes.reserve(source.bytes().size() + 64);
-    bytes.append(source.head());
+    const auto append = [&sink](QByteArrayView run) { return run.isEmpty() || sink(run); };
+    if (!append(source.head()))
+        return false;
+
     store::Position position = 0;
     // Text to encode is gathered until a kept run or the end, and encoded as
     // one run: a stateful encoding then changes sets only where it must, and
@@ -347,22 +363,38 @@ std::optional<QByteArray> pageBytes(const store::Snapshot& page, const FileSourc
                 *failedAt = pendingAt;
             return false;
         }
-        bytes.append(*encoded);
         pending.clear();
-        return true;
+        return append(*encoded);
     };
     bool failed = false;
-    page.forEachPiece([&](const store::Snapshot::Piece& piece) {
+    // Runs of the source are copied without decoding them; only a run whose
+    // bytes cannot be copied is read as text.
+    page.forEachRun([&](const store::Snapshot::Piece& run) {
+        const std::optional<QByteArrayView> copied =
+            run.fromSource ? source.bytesOf(run.sourceStart, run.length) : std::nullopt;
+        if (copied) {
+            if (!flush()) {
+                failed = true;
+                return false;
+            }
+            if (!append(*copied)) {
+                failed = true;
+                return false;
+            }
+            position += run.length;
+            return true;
+        }
+        QString read;
+        store::Snapshot::Piece piece = run;
+        if (run.fromSource) {
+            read = page.text(position, run.length);
+            piece.text = read;
+        }
         // A run cut inside a surrogate pair holds half a character: its
         // bytes alone would not read back, so it is encoded like new text.
         const bool whole = !piece.text.isEmpty() && !piece.text.front().isLowSurrogate() &&
                            !piece.text.back().isHighSurrogate();
-        const auto keep = [&](QByteArrayView kept) {
-            if (!flush())
-                return false;
-            bytes.append(kept);
-            return true;
-        };
+        const auto keep = [&](QByteArrayView kept) { return flush() && append(kept); };
         const auto put = [&](QStringView part, store::Position at) {
             if (pending.isEmpty())
                 pendingAt = at;
@@ -405,7 +437,22 @@ std::optional<QByteArray> pageBytes(const store::Snapshot& page, const FileSourc
         position += piece.text.size();
         return true;
     });
-    if (failed || !flush())
+    return !failed && flush();
+}
+
+std::optional<QByteArray> pageBytes(const store::Snapshot& page, const FileSource& source,
+                                    const RunEncoder& encode, store::Position* failedAt)
+{
+    QByteArray bytes;
+    bytes.reserve(source.bytes().size() + 64);
+    const bool written = writePageBytes(
+        page, source, encode,
+        [&bytes](QByteArrayView run) {
+            bytes.append(run);
+            return true;
+        },
+        failedAt);
+    if (!written)
         return std::nullopt;
     return bytes;
 }

@@ -43,11 +43,15 @@ public:
     // thread. UTF-16 is cut between units, the other encodings between
     // characters, never between a CR and its LF; ISO-2022-JP, whose escapes
     // carry a state, only after a line feed read in ASCII, and its runs are
-    // copied only where they start and end in ASCII.
+    // copied only where they start and end in ASCII. With `maxChunks`, only
+    // that many chunks from the start: the page's beginning, cut as the
+    // whole page is, to show while the rest is indexed (`bytes` may then be
+    // the file's beginning only).
     static std::shared_ptr<FileSource> index(const QByteArray& bytes, const Layout& layout,
                                              const PageFormat& format, Decoder decoder,
                                              Failure* failure = nullptr,
-                                             const std::function<bool()>& cancelled = {});
+                                             const std::function<bool()>& cancelled = {},
+                                             int maxChunks = 0);
 
     const std::vector<Chunk>& chunks() const override { return m_chunks; }
     QString chunkText(int index) const override;
@@ -91,6 +95,13 @@ private:
 // everything else through `encode` (the closing break is the caller's). Nothing when `encode`
 // refuses a run; `failedAt` then holds the page position of that run.
 using RunEncoder = std::function<std::optional<QByteArray>(QStringView)>;
+// The same bytes handed out run by run as they are found, so a page of a
+// gigabyte is written without a second gigabyte in memory. False when the
+// sink refused a run, or when `encode` refused one (`failedAt` then holds
+// its page position).
+using ByteSink = std::function<bool(QByteArrayView)>;
+bool writePageBytes(const store::Snapshot& page, const FileSource& source, const RunEncoder& encode,
+                    const ByteSink& sink, store::Position* failedAt = nullptr);
 std::optional<QByteArray> pageBytes(const store::Snapshot& page, const FileSource& source,
                                     const RunEncoder& encode, store::Position* failedAt = nullptr);
 
