@@ -2,7 +2,6 @@
 
 #include "editor/document.h"
 #include "editor/free_space.h"
-#include "editor/page_text.h"
 #include "preview/preview_engine.h"
 #include "preview/served_file.h"
 #include "toolkit/shell_execute.h"
@@ -70,7 +69,7 @@ PreviewPane::PreviewPane(Document& document, QWidget* parent)
 
     FreeSpace* editor = document.freeSpace();
     connect(editor, &FreeSpace::Change, this, &PreviewPane::pageChanged);
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    connect(&document, &Document::caretMoved, this, [this] {
         if (m_engine && isVisible())
             m_caretTimer.poke(kCaretRestMs);
     });
@@ -147,10 +146,8 @@ void PreviewPane::pageChanged()
 
 qsizetype PreviewPane::pageLength() const
 {
-    // The page's length as the store keeps it, without a snapshot.
-    if (const PageText* text = PageText::of(m_document.freeSpace()->document()))
-        return text->length();
-    return m_document.page().length();
+    // Taking the snapshot costs a few pointers; its length is kept whole.
+    return qsizetype(m_document.page().length());
 }
 
 void PreviewPane::render()
@@ -184,8 +181,7 @@ void PreviewPane::caretRested()
 {
     if (!m_engine || !isVisible())
         return;
-    const int caret = m_document.freeSpace()->textCursor().position();
-    const QString before = m_document.page().text(0, caret);
+    const QString before = m_document.page().text(0, m_document.caret());
     const preview::ElementAt element = preview::elementAt(before, before.size());
     if (element == m_caretElement || element.name.isEmpty())
         return;
