@@ -13,11 +13,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -99,7 +101,58 @@ struct Opened {
     double readMs = 0;
     double indexMs = 0;
     double screenMs = 0;
+    // Shown from the file's beginning while the rest is read and indexed.
+    double firstScreenMs = 0; // from the open to the beginning on screen
+    double keyWhileLoadingMs = 0;
+    double wholeMs = 0; // from the open to the whole page in the store
 };
+
+// Opens as the view is meant to: the beginning of the file indexed alone
+// and shown, taking keys, while a worker reads and indexes the whole; the
+// whole then takes the beginning's place with the keys typed meanwhile.
+Opened openProgressively(const QString& path, mh::PageView& view)
+{
+    Opened opened;
+    QElapsedTimer timer;
+    timer.start();
+    mh::PageFormat format;
+    format.encoding = mh::TextEncoding::Utf8;
+    const auto indexWhole = [path, format] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return mh::FileSource::index(file.readAll(), {}, format, decodeUtf8);
+    };
+    QFuture<std::shared_ptr<mh::FileSource>> whole = QtConcurrent::run(indexWhole);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray beginning = file.read(1 << 20);
+    view.setSource(mh::FileSource::index(beginning, {}, format, decodeUtf8, nullptr, {}, 2));
+    drawn();
+    opened.firstScreenMs = timer.nsecsElapsed() / 1e6;
+    QElapsedTimer key;
+    key.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Less, Qt::NoModifier, QStringLiteral("<"));
+    QApplication::sendEvent(&view, &press);
+    drawn();
+    opened.keyWhileLoadingMs = key.nsecsElapsed() / 1e6;
+    QFutureWatcher<std::shared_ptr<mh::FileSource>> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(whole);
+    if (!whole.isFinished())
+        loop.exec();
+    opened.source = whole.result();
+    if (!view.extendSource(opened.source))
+        qFatal("the whole page did not begin with its beginning");
+    drawn();
+    opened.wholeMs = timer.nsecsElapsed() / 1e6;
+    // The key typed meanwhile is where it was typed.
+    if (view.snapshot().text(0, 1) != QLatin1String("<") ||
+        view.store().length() !=
+            opened.source->chunks().back().start + opened.source->chunks().back().length + 1)
+        qFatal("the key typed while loading was lost");
+    return opened;
+}
 
 Opened open(const QString& path, mh::PageView& view)
 {
@@ -218,7 +271,7 @@ int main(int argc, char** argv)
 
     view.setWordWrap(false);
     const qint64 beforeLine = peakResidentKb();
-    const Opened lineOpened = open(line, view);
+    const Opened lineOpened = openProgressively(line, view);
     QElapsedTimer timer;
     timer.start();
     view.setSelection(view.store().length(), view.store().length());
@@ -255,19 +308,28 @@ int main(int argc, char** argv)
                {QStringLiteral("caret left"), smallWrapped.left, lineWrapped.left},
                {QStringLiteral("caret right"), smallWrapped.right, lineWrapped.right},
                {QStringLiteral("caret down (a row)"), smallWrapped.down, lineWrapped.down}});
-    std::printf(
-        "\nOne line: read %.0f ms, index %.0f ms, first screen %.1f ms; Ctrl+End wrap off %.0f ms, "
-        "wrap on %.0f ms; longest of 1000 wheel steps with wrap on %.2f ms; peak %lld MB "
-        "(before %lld MB)\n",
-        lineOpened.readMs, lineOpened.indexMs, lineOpened.screenMs, lineEndMs, lineEndWrappedMs,
-        longestScroll, afterLine / 1024, beforeLine / 1024);
+    std::printf("\nOne line: first screen %.1f ms after the open, a key then %.2f ms, the whole "
+                "page %.0f ms; Ctrl+End wrap off %.0f ms, wrap on %.0f ms; longest of 1000 wheel "
+                "steps with wrap on %.2f ms; peak %lld MB (before %lld MB)\n",
+                lineOpened.firstScreenMs, lineOpened.keyWhileLoadingMs, lineOpened.wholeMs,
+                lineEndMs, lineEndWrappedMs, longestScroll, afterLine / 1024, beforeLine / 1024);
 
     if (gigabytes > 0) {
         // Written before it is measured; the page's own peak is what counts
         // above what the process had reached.
         writePage(large, qint64(gigabytes * 1024 * 1024 * 1024), false);
+        // The same lines at 1 MB: a screen as full as the gigabyte's, so what
+        // differs is the page's size alone.
+        const QString medium = temporary.filePath(QStringLiteral("medium.html"));
+        writePage(medium, 1024 * 1024, false);
+        open(medium, view);
+        view.setWordWrap(false);
+        const Costs mediumCosts = measureCosts(view, view.store().length() / 2);
+        view.setWordWrap(true);
+        const Costs mediumWrapped = measureCosts(view, view.store().length() / 2);
+        view.setWordWrap(false);
         view.setSource(mh::store::sourceFromText(QString()));
-        const Opened largeOpened = open(large, view);
+        const Opened largeOpened = openProgressively(large, view);
         const qint64 afterOpen = peakResidentKb();
         view.setWordWrap(false);
         const Costs largeCosts = measureCosts(view, view.store().length() / 2);
@@ -321,21 +383,27 @@ int main(int argc, char** argv)
         }
         QFile::remove(savedPath);
         const qint64 afterSave = peakResidentKb();
-        printRows("A gigabyte of short lines (wrap off)", "1 GB",
-                  {{QStringLiteral("key"), smallCosts.key, largeCosts.key},
-                   {QStringLiteral("caret down"), smallCosts.down, largeCosts.down},
-                   {QStringLiteral("page down"), smallCosts.pageDown, largeCosts.pageDown}});
-        printRows("A gigabyte of short lines (wrap on)", "1 GB",
-                  {{QStringLiteral("key"), smallWrapped.key, largeWrapped.key},
-                   {QStringLiteral("caret down"), smallWrapped.down, largeWrapped.down},
-                   {QStringLiteral("page down"), smallWrapped.pageDown, largeWrapped.pageDown}});
+        const auto table = [](const char* title, const Costs& small, const Costs& medium,
+                              const Costs& large) {
+            std::printf("\n%s\n\n| | 1 KB | 1 MB | 1 GB | 1 GB / 1 KB | 1 GB / 1 MB |\n"
+                        "|---|---|---|---|---|---|\n",
+                        title);
+            const std::pair<const char*, double Costs::*> rows[] = {
+                {"key", &Costs::key},
+                {"caret down", &Costs::down},
+                {"page down", &Costs::pageDown}};
+            for (const auto& [what, cost] : rows)
+                std::printf("| %s | %.3f ms | %.3f ms | %.3f ms | %.2f× | %.2f× |\n", what,
+                            small.*cost, medium.*cost, large.*cost, large.*cost / small.*cost,
+                            large.*cost / medium.*cost);
+        };
+        table("A gigabyte of short lines (wrap off)", smallCosts, mediumCosts, largeCosts);
+        table("A gigabyte of short lines (wrap on)", smallWrapped, mediumWrapped, largeWrapped);
         const double fileMb = gigabytes * 1024;
-        std::printf("\n1 GB: read %.0f ms, index %.0f ms, first screen %.1f ms; lines %lld; peak "
-                    "after open "
-                    "%lld MB (%.2f× the file), after the save %lld MB (%.2f×); save of one typed "
-                    "key %.0f ms, "
-                    "%s\n",
-                    largeOpened.readMs, largeOpened.indexMs, largeOpened.screenMs,
+        std::printf("\n1 GB: first screen %.1f ms after the open, a key then %.2f ms, the whole "
+                    "page %.0f ms; lines %lld; peak after open %lld MB (%.2f× the file), after "
+                    "the save %lld MB (%.2f×); save of one typed key %.0f ms, %s\n",
+                    largeOpened.firstScreenMs, largeOpened.keyWhileLoadingMs, largeOpened.wholeMs,
                     static_cast<long long>(view.store().lineCount()), afterOpen / 1024,
                     afterOpen / 1024.0 / fileMb, afterSave / 1024, afterSave / 1024.0 / fileMb,
                     saveMs, exact ? "byte-exact" : "NOT byte-exact");

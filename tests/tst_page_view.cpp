@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QtTest>
 
@@ -95,6 +96,8 @@ private slots:
     void longLineTakesKeysAndWraps();
     void caretDownAndPageDownKeepTheCaretOnScreen();
     void editsOnTheBeginningSurviveTheWholePage();
+    void marksFormatsAndHeldCharactersAreDrawn();
+    void lineLabelsFollowTheRows();
 };
 
 void TestPageView::longLineGeometryMatchesAPlainWalk()
@@ -471,6 +474,79 @@ void TestPageView::editsOnTheBeginningSurviveTheWholePage()
     QCOMPARE(page.text(), whole);
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(view.caret(), Position(whole.size()));
+}
+
+namespace
+{
+
+// How many pixels of a colour the viewport shows within a rectangle.
+int pixelsOf(PageView& view, const QColor& colour, const QRect& within)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    int count = 0;
+    for (int y = within.top(); y <= within.bottom() && y < image.height(); ++y)
+        for (int x = within.left(); x <= within.right() && x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+void TestPageView::marksFormatsAndHeldCharactersAreDrawn()
+{
+    Shown page(QStringLiteral("<b>mark</b> plain") + QChar(0x2028) + QStringLiteral("x\nsecond"));
+    PageView& view = page.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QColor markColour(0, 200, 0);
+    const QColor formatColour(200, 0, 200);
+    const QRect firstRow(0, 0, view.viewport()->width(), view.positionRect(0).height());
+    QCOMPARE(pixelsOf(view, markColour, firstRow), 0);
+    view.setMarks({{3, 4, markColour}});
+    // Behind "mark" only: between its first and last character.
+    const int left = view.positionRect(3).x();
+    const int right = view.positionRect(7).x();
+    QVERIFY(pixelsOf(view, markColour, QRect(left, 0, right - left, firstRow.height())) > 0);
+    QCOMPARE(pixelsOf(view, markColour, QRect(right + 2, 0, firstRow.width(), firstRow.height())),
+             0);
+    // Formats reach the first line only, which is the one asked for.
+    QList<std::int64_t> asked;
+    view.setLineFormats([&](std::int64_t line, const QString& text) {
+        asked << line;
+        QTextLayout::FormatRange range;
+        range.start = 0;
+        range.length = int(text.size());
+        range.format.setBackground(formatColour);
+        return QList<QTextLayout::FormatRange>{range};
+    });
+    QVERIFY(pixelsOf(view, formatColour, firstRow) > 0);
+    QVERIFY(asked.contains(0) && asked.contains(1));
+    // The line separator is a box of its own colour on the first row.
+    view.setLineFormats({});
+    QVERIFY(pixelsOf(view, PageView::heldCharacterColour(), firstRow) > 0);
+    view.setText(QStringLiteral("no held characters"));
+    QCOMPARE(pixelsOf(view, PageView::heldCharacterColour(), firstRow), 0);
+}
+
+void TestPageView::lineLabelsFollowTheRows()
+{
+    QString wide;
+    while (wide.size() < 2000)
+        wide += QStringLiteral("word ");
+    Shown page(QStringLiteral("one\n") + wide + QStringLiteral("\nthree"), true);
+    PageView& view = page.view;
+    const QList<PageView::LineLabel> labels = view.visibleLineLabels();
+    QVERIFY(labels.size() >= 2);
+    QCOMPARE(labels[0].line, std::int64_t(0));
+    QCOMPARE(labels[1].line, std::int64_t(1));
+    QCOMPARE(labels[1].top, labels[0].height);
+    QVERIFY(labels[1].height > 3 * labels[0].height); // the wide line's rows
+    view.setWordWrap(false);
+    const QList<PageView::LineLabel> unwrapped = view.visibleLineLabels();
+    QCOMPARE(unwrapped.size(), 3);
+    QCOMPARE(unwrapped[1].height, unwrapped[0].height);
+    QSignalSpy moved(&view, &PageView::viewMoved);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(!moved.isEmpty());
 }
 
 QTEST_MAIN(TestPageView)

@@ -1,5 +1,7 @@
 #include "editor/page_view.h"
 
+#include "editor/held_characters.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -94,6 +96,7 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent)
             m_topRow = rowHolding(line, at - line.start);
         }
         viewport()->update();
+        emit viewMoved();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_settingBars)
@@ -260,9 +263,13 @@ view::LongLine& PageView::longLine(const Line& line)
     return *slot;
 }
 
-std::shared_ptr<QTextLayout> PageView::layoutOf(const QString& text, bool wrap) const
+std::shared_ptr<QTextLayout>
+PageView::layoutOf(const QString& text, bool wrap,
+                   const QList<QTextLayout::FormatRange>& formats) const
 {
     auto layout = std::make_shared<QTextLayout>(shown(text), font());
+    if (!formats.isEmpty())
+        layout->setFormats(QList<QTextLayout::FormatRange>(formats));
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) *
@@ -291,8 +298,12 @@ PageView::Row PageView::rowOf(const Line& line, std::int64_t index)
     row.row = index;
     if (line.length <= kLongLine) {
         auto& cached = m_lineLayouts[line.index];
-        if (!cached)
-            cached = layoutOf(lineSlice(line, 0, line.length), m_wrap);
+        if (!cached) {
+            const QString text = lineSlice(line, 0, line.length);
+            cached = layoutOf(text, m_wrap,
+                              m_lineFormats ? m_lineFormats(line.index, text)
+                                            : QList<QTextLayout::FormatRange>());
+        }
         const int count = std::max(cached->lineCount(), 1);
         row.row = std::clamp<std::int64_t>(index, 0, count - 1);
         row.layout = cached;
@@ -742,6 +753,7 @@ void PageView::updateScrollBars()
         m_scrollX = 0;
     }
     m_settingBars = false;
+    emit viewMoved();
 }
 
 void PageView::forgetLayouts()
@@ -796,6 +808,7 @@ void PageView::applyEdit(Position from, Position count, const QString& text,
                 m_longLines.erase(it);
         }
     }
+    emit edited(from, removed, text);
     m_history.record(store::Edit{from, std::move(removed), text}, kind);
     const bool hadSelection = m_anchor != m_caret;
     m_anchor = m_caret = from + text.size();
@@ -930,6 +943,16 @@ void PageView::paintEvent(QPaintEvent* event)
             QList<QTextLayout::FormatRange> selections;
             const Position layoutFrom = row.line.start + row.layoutStart;
             const Position layoutTo = layoutFrom + row.layout->text().size();
+            for (const Mark& mark : m_marks) {
+                if (mark.start >= layoutTo || mark.start + mark.length <= layoutFrom)
+                    continue;
+                QTextLayout::FormatRange range;
+                range.start = int(std::max(mark.start, layoutFrom) - layoutFrom);
+                range.length =
+                    int(std::min(mark.start + mark.length, layoutTo) - layoutFrom) - range.start;
+                range.format.setBackground(mark.background);
+                selections.push_back(range);
+            }
             if (selFrom < layoutTo + 1 && selTo > layoutFrom) {
                 QTextLayout::FormatRange range;
                 range.start = int(std::max(selFrom, layoutFrom) - layoutFrom);
@@ -952,6 +975,7 @@ void PageView::paintEvent(QPaintEvent* event)
             const QPointF origin(2 + row.originX - m_scrollX,
                                  y - (drawn.isValid() ? drawn.y() : 0));
             row.layout->draw(&painter, origin, selections, clip);
+            paintHeldCharacters(painter, row, origin, clip);
             if (!m_preedit.isEmpty() && m_caret >= row.line.start + row.from &&
                 m_caret <= row.line.start + row.to) {
                 // The text being composed, over the page at the caret.
@@ -968,6 +992,70 @@ void PageView::paintEvent(QPaintEvent* event)
     }
     if (hasFocus() && m_caretShown && m_preedit.isEmpty())
         painter.fillRect(caretRect(), palette().text());
+}
+
+void PageView::paintHeldCharacters(QPainter& painter, Row& row, const QPointF& origin,
+                                   const QRectF& clip)
+{
+    // Only the row drawn is looked at; a held character shows as a box with
+    // its short name, so it is never mistaken for a break or a space.
+    const QTextLine drawn = row.layout->lineAt(row.layoutLine);
+    if (!drawn.isValid())
+        return;
+    const QString text =
+        lineSlice(row.line, row.layoutStart + drawn.textStart(), drawn.textLength());
+    QFont labelFont = font();
+    labelFont.setPointSizeF(std::max(4.0, labelFont.pointSizeF() * 0.5));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        const char16_t placeholder = placeholderOf(unit);
+        if (!placeholder)
+            continue;
+        const int at = drawn.textStart() + int(i);
+        const qreal left = drawn.cursorToX(at);
+        const qreal right = std::max(drawn.cursorToX(at + 1), left + 6);
+        const QRectF box = QRectF(left, drawn.y(), right - left, drawn.height()).translated(origin);
+        if (!box.intersects(clip))
+            continue;
+        painter.save();
+        painter.fillRect(box, heldCharacterColour());
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.setFont(labelFont);
+        painter.drawText(box, Qt::AlignCenter, heldCharacterLabel(placeholder));
+        painter.restore();
+    }
+}
+
+void PageView::setLineFormats(LineFormats formats)
+{
+    m_lineFormats = std::move(formats);
+    refreshFormats();
+}
+
+void PageView::refreshFormats()
+{
+    m_lineLayouts.clear();
+    viewport()->update();
+}
+
+void PageView::setMarks(const QList<Mark>& marks)
+{
+    m_marks = marks;
+    viewport()->update();
+}
+
+QList<PageView::LineLabel> PageView::visibleLineLabels()
+{
+    QList<LineLabel> labels;
+    int y = 0;
+    for (const Row& row : visibleRows()) {
+        if (row.row == 0 || labels.isEmpty())
+            labels.push_back({row.line.index, y, 0});
+        labels.back().height += rowHeight();
+        y += rowHeight();
+    }
+    return labels;
 }
 
 void PageView::resizeEvent(QResizeEvent* event)

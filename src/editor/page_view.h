@@ -5,12 +5,16 @@
 #include "editor/text_store.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QHash>
+#include <QList>
+#include <QTextLayout>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
-class QTextLayout;
+class QPainter;
 
 namespace mh
 {
@@ -70,6 +74,41 @@ public:
     // What Enter types: the page's usual line break.
     void setLineBreak(const QString& lineBreak) { m_lineBreak = lineBreak; }
 
+    // ---- What others add to the view.
+    //
+    // Formats (colours) for a line of at most kLongLine characters, asked
+    // when the line is laid out; longer lines are shown plain. Call
+    // refreshFormats() when the formats of lines on screen changed.
+    using LineFormats =
+        std::function<QList<QTextLayout::FormatRange>(std::int64_t line, const QString& text)>;
+    void setLineFormats(LineFormats formats);
+    void refreshFormats();
+    // Ranges drawn behind the text (the search's matches, the tag pair);
+    // a new list replaces the last.
+    struct Mark {
+        Position start = 0;
+        Position length = 0;
+        QColor background;
+    };
+    void setMarks(const QList<Mark>& marks);
+    const QList<Mark>& marks() const { return m_marks; }
+    // The lines on screen, each with the top and height of its rows in the
+    // viewport: what a gutter of line numbers draws.
+    struct LineLabel {
+        std::int64_t line = 0;
+        int top = 0;
+        int height = 0;
+    };
+    QList<LineLabel> visibleLineLabels();
+    // Room left of the text (for a gutter placed there by its owner).
+    void setLeftMargin(int width) { setViewportMargins(width, 0, 0, 0); }
+    // The caret's rectangle were it at `position`, in the viewport; empty
+    // when that row is off screen. The position at a point of the viewport.
+    QRect positionRect(Position position) { return rowRect(position); }
+    // The colour of the box a held character (U+2028, U+2029, U+FDD0,
+    // U+FDD1) is drawn in, with its short name.
+    static QColor heldCharacterColour() { return QColor(0xFF, 0xD8, 0x8C); }
+
     // The first line on screen, and the caret's place in the viewport (for
     // tests and the input method).
     std::int64_t firstVisibleLine() const { return m_topLine; }
@@ -84,7 +123,13 @@ public:
 
 signals:
     void textChanged();
+    // Right after the store took an edit: at `at`, `removed` gave way to
+    // `inserted` (an undo or redo step, or a page arriving whole, is told as
+    // textChanged() alone).
+    void edited(Position at, const QString& removed, const QString& inserted);
     void caretMoved();
+    // The rows on screen changed (a scroll, a resize, an edit of lines).
+    void viewMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -133,7 +178,11 @@ private:
     view::LongLine& longLine(const Line& line);
     view::LineReader readerOf(const Line& line) const;
     QString lineSlice(const Line& line, Position from, Position count) const;
-    std::shared_ptr<QTextLayout> layoutOf(const QString& text, bool wrap) const;
+    std::shared_ptr<QTextLayout>
+    layoutOf(const QString& text, bool wrap,
+             const QList<QTextLayout::FormatRange>& formats = {}) const;
+    void paintHeldCharacters(QPainter& painter, Row& row, const QPointF& origin,
+                             const QRectF& clip);
     Row rowOf(const Line& line, std::int64_t row);
     bool hasRow(const Line& line, std::int64_t row);
     std::int64_t rowHolding(const Line& line, Position column);
@@ -175,6 +224,8 @@ private:
 
     store::TextStore m_store;
     store::PageHistory m_history;
+    LineFormats m_lineFormats;
+    QList<Mark> m_marks;
     Position m_caret = 0;
     Position m_anchor = 0;
     double m_desiredX = -1; // kept across caret moves up and down
