@@ -364,17 +364,28 @@ void TestPageView::inputMethodCommitsAndReportsTheCaret()
 
 void TestPageView::separatorsStayCharactersOfOneLine()
 {
-    const QString page = QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029) +
-                         QStringLiteral("c") + QChar(0xFDD2) + QStringLiteral("d");
+    // A line separator and a placeholder are characters of their line; a
+    // paragraph separator (the editing area's page text has one for every
+    // break) ends a line like any break, and Enter types it there.
+    const QString page = QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0xFDD2) +
+                         QStringLiteral("c") + QChar(0x2029) + QStringLiteral("d");
     Shown shown(page);
     PageView& view = shown.view;
-    QCOMPARE(view.store().lineCount(), std::int64_t(1));
-    QTest::keyClick(&view, Qt::Key_Down);
-    QCOMPARE(view.caret(), Position(page.size())); // one row: down goes to its end
+    QCOMPARE(view.store().lineCount(), std::int64_t(2));
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.caret(), Position(5)); // before the paragraph separator
     QTest::keyClick(&view, Qt::Key_Home);
     QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(view.selectedText(), QStringLiteral("a") + QChar(0x2028));
+    view.setLineBreak(QString(QChar::ParagraphSeparator));
+    view.setSelection(1, 1);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCOMPARE(view.store().lineCount(), std::int64_t(3));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QCOMPARE(shown.text(), page);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.snapshot().lineOf(view.caret()), std::int64_t(1));
 }
 
 void TestPageView::longLineTakesKeysAndWraps()

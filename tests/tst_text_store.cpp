@@ -13,14 +13,15 @@ using mh::store::TextStore;
 namespace
 {
 
-// Lines as the store counts them: "\r\n", "\n" and a "\r" alone each end one.
+// Lines as the store counts them: "\r\n", "\n", a "\r" alone and U+2029 each
+// end one.
 QList<Position> referenceLineStarts(const QString& text)
 {
     QList<Position> starts{0};
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             continue;
-        if (text[i] == u'\r' || text[i] == u'\n')
+        if (text[i] == u'\r' || text[i] == u'\n' || text[i] == QChar::ParagraphSeparator)
             starts.append(i + 1);
     }
     return starts;
@@ -46,7 +47,7 @@ void compare(const Snapshot& snapshot, const QString& expected)
 
 QString randomText(QRandomGenerator& random, int length)
 {
-    static const QString alphabet = QStringLiteral("ab<>\r\n\n\r日本語 ");
+    static const QString alphabet = QStringLiteral("ab<>\r\n\n\r日本語 \u2029");
     QString text;
     for (int i = 0; i < length; ++i)
         text.append(alphabet[random.bounded(alphabet.size())]);
@@ -82,6 +83,8 @@ void TextStoreTest::lineBreaksOfEveryKind_data()
     QTest::newRow("cr alone") << QStringLiteral("a\rb\r");
     QTest::newRow("mixed") << QStringLiteral("\r\n\n\r\r\n\n\r");
     QTest::newRow("lf cr is two") << QStringLiteral("a\n\rb");
+    QTest::newRow("paragraph separators") << QStringLiteral("a\u2029b\u2029\u2029c");
+    QTest::newRow("separator after cr") << QStringLiteral("a\r\u2029\nb");
 }
 
 void TextStoreTest::lineBreaksOfEveryKind()
@@ -92,7 +95,7 @@ void TextStoreTest::lineBreaksOfEveryKind()
     for (std::int64_t line = 0; line < store.lineCount(); ++line) {
         const Position start = store.snapshot().lineStart(line);
         QString expected = text.mid(start);
-        const qsizetype end = expected.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        const qsizetype end = expected.indexOf(QRegularExpression(QStringLiteral("[\r\n\u2029]")));
         QCOMPARE(store.snapshot().lineText(line), end < 0 ? expected : expected.left(end));
     }
 }

@@ -64,7 +64,7 @@ QString shown(QString text)
 
 bool isBreakUnit(QChar c)
 {
-    return c == u'\n' || c == u'\r';
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
 }
 
 } // namespace
@@ -1008,7 +1008,9 @@ void PageView::paintHeldCharacters(QPainter& painter, Row& row, const QPointF& o
     labelFont.setPointSizeF(std::max(4.0, labelFont.pointSizeF() * 0.5));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
-        const char16_t placeholder = placeholderOf(unit);
+        // The page holds a held character itself, or (in the editing area's
+        // page text) the placeholder that stands for it.
+        const char16_t placeholder = isPlaceholder(unit) ? unit : placeholderOf(unit);
         if (!placeholder)
             continue;
         const int at = drawn.textStart() + int(i);

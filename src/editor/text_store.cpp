@@ -28,7 +28,7 @@ Stats statsOf(QStringView text)
     // Text without a CR, the usual case: every LF is a break, counted by
     // Qt's vectorised search.
     if (!text.contains(u'\r')) {
-        stats.breaks = text.count(u'\n');
+        stats.breaks = text.count(u'\n') + text.count(QChar::ParagraphSeparator);
         stats.startsWithLf = text.front() == u'\n';
         return stats;
     }
@@ -38,7 +38,7 @@ Stats statsOf(QStringView text)
             ++stats.breaks;
             previousCr = true;
         } else {
-            if (c == u'\n' && !previousCr)
+            if ((c == u'\n' && !previousCr) || c == QChar::ParagraphSeparator)
                 ++stats.breaks;
             previousCr = false;
         }
@@ -362,10 +362,13 @@ Position Snapshot::lineStart(std::int64_t line) const
             withText(*node, [&](QStringView text) {
                 std::int64_t breaks = withLeft.breaks;
                 bool previousCr = withLeft.endsWithCr;
-                if (!previousCr && !text.contains(u'\r')) {
-                    // Only LF breaks: step from one to the next.
-                    for (qsizetype at = text.indexOf(u'\n'); at >= 0;
-                         at = text.indexOf(u'\n', at + 1)) {
+                const bool hasLf = text.contains(u'\n');
+                const bool hasPs = text.contains(QChar::ParagraphSeparator);
+                if (!previousCr && !text.contains(u'\r') && !(hasLf && hasPs)) {
+                    // Breaks of one kind: step from one to the next.
+                    const QChar mark = hasPs ? QChar::ParagraphSeparator : QChar(u'\n');
+                    for (qsizetype at = text.indexOf(mark); at >= 0;
+                         at = text.indexOf(mark, at + 1)) {
                         if (++breaks >= line) {
                             found = pieceStart + at + 1;
                             return;
@@ -375,7 +378,7 @@ Position Snapshot::lineStart(std::int64_t line) const
                 }
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     const QChar c = text[i];
-                    if (c == u'\r' || (c == u'\n' && !previousCr))
+                    if (c == u'\r' || (c == u'\n' && !previousCr) || c == QChar::ParagraphSeparator)
                         ++breaks;
                     previousCr = c == u'\r';
                     if (breaks >= line) {

@@ -11,8 +11,9 @@ namespace mh::store
 {
 
 // Positions and lengths in the store are UTF-16 code units of the page, as
-// Qt counts them. A line break is "\n", "\r\n" or a "\r" alone: the store
-// keeps the breaks the file had, so text nobody touched keeps its bytes.
+// Qt counts them. A line break is "\n", "\r\n", a "\r" alone or U+2029 (the
+// editing area's page text has one U+2029 for every break, whatever the
+// file's bytes were; the bytes themselves stay with the source).
 using Position = std::int64_t;
 
 // The page's text as it was read: cut into chunks of at most kChunkLength
