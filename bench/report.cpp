@@ -119,7 +119,7 @@ const QList<FloorMeasure>& floorMeasures()
          [](const PageFigures& f) { return f.countAll; },
          [](const PageFigures& f) { return f.countFloor; }, 2.0},
         {"Replace all of a frequent word, one undo step",
-         "toPlainText, QString::replace, whole-document insertText in one edit block",
+         "the page's text, QString::replace, the whole page replaced in one edit",
          [](const PageFigures& f) { return f.replaceAll; },
          [](const PageFigures& f) { return f.replaceAllFloor; }, 2.0},
     };
