@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/clipboard_guard.h"
 #include "editor/tag_pairs.h"
 
 #include <QColor>
@@ -16,16 +17,6 @@ namespace mh
 class ContinuationIndex;
 class HtmlHighlighter;
 class LineNumberGutter;
-
-// How the editing area's own cut, copy and paste (their keys and the context
-// menu) may use the clipboard. Whoever keeps the clipboard rules installs it;
-// a hook that refuses has told the user why.
-struct ClipboardGuard {
-    // Puts the text on the clipboard; false when the clipboard did not take it.
-    std::function<bool(const QString& text)> put;
-    // Whether the clipboard can be read now.
-    std::function<bool()> readable;
-};
 
 // The editing area. It speaks the language of a classic text box: the text and
 // the selection are read and written with CR LF line breaks, positions count
