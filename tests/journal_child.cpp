@@ -4,11 +4,10 @@
 // number and the monotonic time, so the test knows what stood when.
 #include "app/main_window.h"
 #include "app/qt_translations.h"
-#include "editor/free_space.h"
+#include "editor/document.h"
 #include "support/scripted_edits.h"
 
 #include <QApplication>
-#include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -37,13 +36,13 @@ int main(int argc, char* argv[])
     window.show();
     if (arguments.at(2) != QStringLiteral("-"))
         window.openFromCommandLine(arguments.at(2));
-    QTextDocument& document = *window.freeSpace()->document();
+    mh::Document& document = window.document();
     std::printf("ready %lld\n", monotonicNanoseconds());
     std::fflush(stdout);
     int applied = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        applyEdit(document, nextEdit(random, document));
+        applyEdit(document, nextEdit(random, document.page().length()));
         std::printf("%d %lld\n", ++applied, monotonicNanoseconds());
         std::fflush(stdout);
     });

@@ -2,6 +2,7 @@
 // later start recovers must be the page as it stood at some moment no more
 // than a second before the kill.
 #include "app/page_recovery.h"
+#include "editor/document.h"
 #include "editor/free_space.h"
 #include "encodings/document_codec.h"
 #include "files/file_open.h"
@@ -17,7 +18,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QtEndian>
 #include <ctime>
 
@@ -32,12 +32,14 @@ long long monotonicNanoseconds()
 
 constexpr long long kSecond = 1'000'000'000LL;
 
-// The page a file becomes in the editing area, in the document's own terms.
+// The page a file becomes in the editing area, as the page holds it.
 QString asOpened(const QByteArray& bytes)
 {
+    QWidget window;
     mh::FreeSpace area;
+    mh::Document document(&window, &area);
     area.setText(mh::decodeDocument(bytes).text);
-    return area.document()->toRawText();
+    return document.page().text();
 }
 } // namespace
 
@@ -138,33 +140,28 @@ void tst_recovery_kill::killedAtRandom()
         QVERIFY(!orphan.summary.fileChanged);
     }
 
-    QTextDocument mirror;
-    mirror.setUndoRedoEnabled(false);
-    mirror.setPlainText(*orphan.journal.base);
+    QString mirror = *orphan.journal.base;
     QRandomGenerator edits(seed);
     std::size_t matched = 0;
     bool found = false;
     for (std::size_t k = 0; k <= mayHave && !found; ++k) {
         if (k > 0)
-            applyEdit(mirror, nextEdit(edits, mirror));
-        if (k >= mustHave && mirror.toRawText() == orphan.replayed.text) {
+            applyEdit(mirror, nextEdit(edits, mirror.size()));
+        if (k >= mustHave && mirror == orphan.replayed.text) {
             matched = k;
             found = true;
         }
     }
     if (!found) {
         // Where the recovered text parts from the state nearest to it.
-        QTextDocument nearest;
-        nearest.setUndoRedoEnabled(false);
-        nearest.setPlainText(*orphan.journal.base);
+        QString nearest = *orphan.journal.base;
         QRandomGenerator again(seed);
         qint64 least = -1;
         std::size_t closest = 0;
         for (std::size_t k = 0; k <= mayHave; ++k) {
             if (k > 0)
-                applyEdit(nearest, nextEdit(again, nearest));
-            const qint64 differ =
-                mh::recovery::charactersDiffer(nearest.toRawText(), orphan.replayed.text);
+                applyEdit(nearest, nextEdit(again, nearest.size()));
+            const qint64 differ = mh::recovery::charactersDiffer(nearest, orphan.replayed.text);
             if (least < 0 || differ < least) {
                 least = differ;
                 closest = k;
@@ -207,7 +204,7 @@ void tst_recovery_kill::killedWhileTheBaseIsWritten()
         QTest::keyClicks(&window.text(), "x");
         journal->writeNow();
         written = contentsOf(journal->path());
-        typed = window.text().document()->toRawText();
+        typed = window.doc().page().text();
     }
 
     // The records in the order written: the change comes before the base.

@@ -1,9 +1,7 @@
 #include "support/scripted_edits.h"
 
+#include "editor/document.h"
 #include "recovery/journal.h"
-
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace
 {
@@ -21,9 +19,9 @@ QString someText(QRandomGenerator& random, int length)
 }
 } // namespace
 
-ScriptedEdit nextEdit(QRandomGenerator& random, const QTextDocument& document)
+ScriptedEdit nextEdit(QRandomGenerator& random, qint64 pageLength)
 {
-    const int length = document.characterCount() - 1;
+    const int length = int(pageLength);
     ScriptedEdit edit;
     const int kind = random.bounded(1000);
     if (kind < 3) {
@@ -39,19 +37,22 @@ ScriptedEdit nextEdit(QRandomGenerator& random, const QTextDocument& document)
     }
     edit.position = random.bounded(length + 1);
     if (kind < 300)
-        edit.removed = random.bounded(qMin(40, length - edit.position) + 1);
+        edit.removed = random.bounded(qMin(40, length - int(edit.position)) + 1);
     if (kind >= 200)
         edit.inserted = someText(random, 1 + random.bounded(12));
     return edit;
 }
 
-void applyEdit(QTextDocument& document, const ScriptedEdit& edit)
+void applyEdit(mh::Document& document, const ScriptedEdit& edit)
 {
-    QTextCursor cursor(&document);
-    cursor.setPosition(edit.position);
-    cursor.setPosition(edit.position + edit.removed, QTextCursor::KeepAnchor);
-    if (edit.inserted.isEmpty())
-        cursor.removeSelectedText();
-    else
-        cursor.insertText(edit.inserted);
+    document.replaceRange(edit.position, edit.removed, edit.inserted);
+}
+
+void applyEdit(QString& pageText, const ScriptedEdit& edit)
+{
+    // CR LF and LF (the only breaks the pieces hold) are one break each.
+    QString inserted = edit.inserted;
+    inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    inserted.replace(u'\n', QChar(QChar::ParagraphSeparator));
+    pageText.replace(edit.position, edit.removed, inserted);
 }
