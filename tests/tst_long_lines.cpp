@@ -1,19 +1,20 @@
-// Long lines held as several blocks: nothing that reads or edits the page may
-// see where a line was cut.
+// Long lines held in pieces: nothing that reads or edits the page may see
+// where a line was cut. The page is read and driven through its interface
+// (Document), the editing area's own text API and keys.
 #include "app/status_figures.h"
 #include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "editor/held_characters.h"
 #include "recovery/journal.h"
 #include "recovery/journal_file.h"
 #include "recovery/replay.h"
+#include "support/editing_area.h"
 #include "support/test_files.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 
 using namespace mh;
 
@@ -38,40 +39,54 @@ QString tagLine(int length)
     return line;
 }
 
-// Every block is short, no continuation is empty, and the index holds
-// exactly the blocks marked as continuations.
-void checkShape(FreeSpace& edit)
+// The page reads as `text` (CR LF breaks) through the page interface: as
+// many lines, each starting, ending and reading where the text says, and
+// the whole snapshot as long as the text. Cuts in long lines must not show.
+void checkPage(const Document& doc, const QString& text)
 {
-    const QTextDocument* doc = edit.document();
-    const ContinuationIndex* index = ContinuationIndex::of(doc);
-    QVERIFY(index);
-    std::vector<int> marked;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        QVERIFY2(block.length() - 1 <= continuation::kSplitLength,
-                 qPrintable(QStringLiteral("block %1 holds %2 characters")
-                                .arg(block.blockNumber())
-                                .arg(block.length() - 1)));
-        if (continuation::isContinuation(block)) {
-            marked.push_back(block.blockNumber());
-            QVERIFY(block.length() > 1);
-            QVERIFY(!block.text().at(0).isLowSurrogate());
-        }
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(doc.lineCount(), lines.size());
+    const store::Snapshot page = doc.page();
+    QCOMPARE(page.length(), text.size() - (lines.size() - 1));
+    store::Position start = 0;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const qsizetype length = lines[line].size();
+        QCOMPARE(doc.lineStart(line), start);
+        QCOMPARE(doc.lineLength(line), length);
+        QCOMPARE(doc.lineOf(start), line);
+        QCOMPARE(doc.lineOf(start + length), line);
+        QString read = page.text(start, length);
+        releaseHeldCharacters(read);
+        QVERIFY2(read == lines[line],
+                 qPrintable(QStringLiteral("line %1 reads otherwise").arg(line)));
+        start += length + 1;
     }
-    QCOMPARE(index->blocks(), marked);
 }
 
-// Page positions (CR LF as two) of the boundaries: where each continuation
-// block starts.
-QList<int> boundaries(FreeSpace& edit)
+// Where the editing area cuts a line it holds in pieces, each cut found as
+// it finds them from the line's start: offsets in the line. The edits and
+// selections below aim there, since no reader of the page may see them.
+QList<int> cutsOf(QStringView line)
+{
+    QList<int> cuts;
+    qsizetype start = 0;
+    while (line.size() - start > continuation::kSplitLength) {
+        start += qMax<qsizetype>(1, continuation::cutAt(line.mid(start)));
+        cuts.append(int(start));
+    }
+    return cuts;
+}
+
+// The cuts of every line of a page (CR LF breaks), in the editing area's
+// positions (CR LF as two).
+QList<int> boundaries(const QString& page)
 {
     QList<int> found;
-    const QTextDocument* doc = edit.document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (!continuation::isContinuation(block))
-            continue;
-        QTextCursor cursor(block);
-        edit.setTextCursor(cursor);
-        found.append(edit.SelStart());
+    int lineStart = 0;
+    for (const QString& line : page.split(QStringLiteral("\r\n"))) {
+        for (const int cut : cutsOf(line))
+            found.append(lineStart + cut);
+        lineStart += int(line.size()) + 2;
     }
     return found;
 }
@@ -149,15 +164,39 @@ private slots:
     void pagesComeBackWhole()
     {
         QFETCH(QString, page);
-        FreeSpace edit;
+        StandalonePage standalone;
+        FreeSpace& edit = standalone.area;
+        Document& doc = standalone.doc;
         edit.setText(page);
-        QVERIFY(ContinuationIndex::of(edit.document())->count() > 0);
-        checkShape(edit);
+        QVERIFY(!boundaries(page).isEmpty());
+        checkPage(doc, page);
         QCOMPARE(edit.Text(), page);
         QCOMPARE(edit.textLength(), int(page.size()));
-        edit.selectAll();
+        doc.select(0, doc.page().length());
         QCOMPARE(edit.SelText(), page);
         QCOMPARE(edit.SelLength(), int(page.size()));
+
+        // A key at the end of the longest line goes in there, and Backspace
+        // takes it back out.
+        const QStringList lines = page.split(QStringLiteral("\r\n"));
+        qsizetype longest = 0;
+        for (qsizetype line = 1; line < lines.size(); ++line) {
+            if (lines[line].size() > lines[longest].size())
+                longest = line;
+        }
+        int end = 0;
+        for (qsizetype line = 0; line <= longest; ++line)
+            end += int(lines[line].size()) + (line < longest ? 2 : 0);
+        edit.show();
+        doc.setCaret(doc.lineStart(longest) + doc.lineLength(longest));
+        QCOMPARE(edit.SelStart(), end);
+        QTest::keyClicks(&edit, QStringLiteral("Z"));
+        const QString typed = QString(page).insert(end, u'Z');
+        QCOMPARE(edit.Text(), typed);
+        checkPage(doc, typed);
+        press(edit, Qt::Key_Backspace);
+        QCOMPARE(edit.Text(), page);
+        checkPage(doc, page);
     }
 
     // Every selection of up to four characters that starts within two of a
@@ -169,9 +208,11 @@ private slots:
                              QStringLiteral("\r\n") + QStringLiteral("a") +
                              repeated(QString::fromUtf8("😀"), continuation::kSplitLength * 3 / 4) +
                              QStringLiteral("\r\n");
-        FreeSpace edit;
+        StandalonePage standalone;
+        FreeSpace& edit = standalone.area;
+        const Document& doc = standalone.doc;
         edit.setText(page);
-        const QList<int> cuts = boundaries(edit);
+        const QList<int> cuts = boundaries(page);
         QCOMPARE(cuts.size(), 2);
         for (const int cut : cuts) {
             for (int start = cut - 2; start <= cut + 2; ++start) {
@@ -188,6 +229,11 @@ private slots:
                         QCOMPARE(edit.SelStart(), start);
                         QCOMPARE(edit.SelLength(), length);
                         QCOMPARE(edit.SelText(), expected);
+                        // The page interface reads the same stretch.
+                        const store::Position from = doc.selectionStart();
+                        QCOMPARE(doc.page().text(from, doc.selectionEnd() - from),
+                                 QString(expected).replace(QStringLiteral("\r\n"),
+                                                           QChar(QChar::ParagraphSeparator)));
                     }
                 }
             }
@@ -197,10 +243,12 @@ private slots:
     void keysStepOverBoundaries()
     {
         const QString page = tagLine(20000);
-        FreeSpace edit;
+        StandalonePage standalone;
+        FreeSpace& edit = standalone.area;
+        Document& doc = standalone.doc;
         edit.setText(page);
         edit.show();
-        const int cut = boundaries(edit).first();
+        const int cut = boundaries(page).first();
 
         edit.setSelStart(cut - 1);
         press(edit, Qt::Key_Right);
@@ -216,25 +264,30 @@ private slots:
         edit.setSelStart(cut);
         press(edit, Qt::Key_Backspace);
         QCOMPARE(edit.Text(), QString(page).remove(cut - 1, 1));
-        edit.undo();
+        doc.undo();
         QCOMPARE(edit.Text(), page);
 
-        edit.setSelStart(cut);
-        edit.moveCursor(QTextCursor::PreviousCharacter); // the end of the block before
+        // Arrived at the cut from the left (the end of the piece before it),
+        // Delete takes the character after the cut.
+        edit.setSelStart(cut - 1);
+        press(edit, Qt::Key_Right);
         QCOMPARE(edit.SelStart(), cut);
         press(edit, Qt::Key_Delete);
         QCOMPARE(edit.Text(), QString(page).remove(cut, 1));
-        edit.undo();
+        doc.undo();
         QCOMPARE(edit.Text(), page);
 
+        // Enter (with the "<BR>" the page puts before the break) at the cut.
         edit.setSelStart(cut);
         press(edit, Qt::Key_Return);
-        QCOMPARE(edit.Text(), QString(page).insert(cut, QStringLiteral("\r\n")));
-        checkShape(edit);
-        QCOMPARE(ContinuationIndex::of(edit.document())->lineCount(), 2);
-        edit.undo();
+        const QString broken = QString(page).insert(cut, QStringLiteral("<BR>\r\n"));
+        QCOMPARE(edit.Text(), broken);
+        checkPage(doc, broken);
+        doc.undo(); // the break, then the "<BR>"
+        QCOMPARE(edit.Text(), QString(page).insert(cut, QStringLiteral("<BR>")));
+        doc.undo();
         QCOMPARE(edit.Text(), page);
-        checkShape(edit);
+        checkPage(doc, page);
     }
 
     // Typed text over a selection across a boundary, Delete over one, and
@@ -266,10 +319,12 @@ private slots:
         QFETCH(QString, inserted);
         const QString page =
             tagLine(12000) + QStringLiteral("\r\n<P>next</P>\r\n") + tagLine(12000);
-        FreeSpace edit;
+        StandalonePage standalone;
+        FreeSpace& edit = standalone.area;
+        Document& doc = standalone.doc;
         edit.setText(page);
         edit.show();
-        const int cut = boundaries(edit).first();
+        const int cut = boundaries(page).first();
         const int start = qMax(0, cut + from);
         const int end = qMin(int(page.size()), cut + from + length);
         edit.setSelStart(start);
@@ -288,94 +343,109 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(edit.Text(), expected);
         QCOMPARE(edit.textLength(), int(expected.size()));
-        checkShape(edit);
-        QCOMPARE(ContinuationIndex::of(edit.document())->lineCount(),
-                 int(expected.count(QStringLiteral("\r\n"))) + 1);
-        edit.undo();
+        checkPage(doc, expected);
+        doc.undo();
         QApplication::processEvents();
         QCOMPARE(edit.Text(), page);
-        checkShape(edit);
-        edit.redo();
+        checkPage(doc, page);
+        doc.redo();
         QApplication::processEvents();
         QCOMPARE(edit.Text(), expected);
-        checkShape(edit);
+        checkPage(doc, expected);
     }
 
     void typingGrowsAndShrinksLines()
     {
         const QString start = QString(continuation::kSplitLength - 3, u'x');
-        FreeSpace edit;
+        StandalonePage standalone;
+        FreeSpace& edit = standalone.area;
+        Document& doc = standalone.doc;
         edit.setText(start);
         edit.show();
-        edit.moveCursor(QTextCursor::End);
+        doc.setCaret(doc.page().length());
         QTest::keyClicks(&edit, QStringLiteral("abcdefgh"));
-        QCOMPARE(edit.Text(), start + QStringLiteral("abcdefgh"));
-        QVERIFY(edit.document()->blockCount() > 1);
-        checkShape(edit);
+        const QString grown = start + QStringLiteral("abcdefgh");
+        QCOMPARE(edit.Text(), grown);
+        // Past the length the line is cut at, it is still one line.
+        QVERIFY(grown.size() > continuation::kSplitLength);
+        checkPage(doc, grown);
         const int taken = continuation::kSplitLength * 3 / 4;
         for (int i = 0; i < taken; ++i)
             press(edit, Qt::Key_Backspace);
         QApplication::processEvents();
-        QCOMPARE(edit.Text(), start.left(start.size() + 8 - taken));
-        // Small pieces go back together.
-        QCOMPARE(edit.document()->blockCount(), 1);
-        checkShape(edit);
+        const QString shrunk = start.left(start.size() + 8 - taken);
+        QCOMPARE(edit.Text(), shrunk);
+        checkPage(doc, shrunk);
+        // Where the pieces went back together, a key still goes in at the
+        // caret, and one in the middle where it is put.
+        QTest::keyClicks(&edit, QStringLiteral("Z"));
+        QCOMPARE(edit.Text(), shrunk + u'Z');
+        doc.setCaret(100);
+        QTest::keyClicks(&edit, QStringLiteral("Y"));
+        QCOMPARE(edit.Text(), QString(shrunk + u'Z').insert(100, u'Y'));
+        checkPage(doc, QString(shrunk + u'Z').insert(100, u'Y'));
     }
 
     void pastedLongLineIsCut()
     {
-        FreeSpace edit;
+        StandalonePage standalone;
+        FreeSpace& edit = standalone.area;
+        Document& doc = standalone.doc;
         edit.setText(QStringLiteral("<P>\r\n"));
-        edit.moveCursor(QTextCursor::End);
+        doc.setCaret(doc.page().length());
         const QString line = tagLine(50000);
         edit.setSelText(line);
         QCOMPARE(edit.Text(), QStringLiteral("<P>\r\n") + line);
-        checkShape(edit);
-        edit.undo();
+        checkPage(doc, QStringLiteral("<P>\r\n") + line);
+        doc.undo();
         QCOMPARE(edit.Text(), QStringLiteral("<P>\r\n"));
-        QCOMPARE(ContinuationIndex::of(edit.document())->count(), 0);
+        // Nothing of the pieces is left: the page is its two short lines,
+        // and what is put at its end goes there.
+        checkPage(doc, QStringLiteral("<P>\r\n"));
+        doc.setCaret(doc.page().length());
+        edit.setSelText(QStringLiteral("x"));
+        QCOMPARE(edit.Text(), QStringLiteral("<P>\r\nx"));
+        checkPage(doc, QStringLiteral("<P>\r\nx"));
     }
 
-    void linesAndPositionsOfTheIndex()
+    void linesAndPositionsAcrossCuts()
     {
         const QString page = QStringLiteral("a\r\n") + tagLine(10000) +
                              QStringLiteral("\r\nb\r\n") + tagLine(10000) + QStringLiteral("\r\nc");
-        FreeSpace edit;
+        StandalonePage standalone;
+        FreeSpace& edit = standalone.area;
+        Document& doc = standalone.doc;
         edit.setText(page);
-        const ContinuationIndex* index = ContinuationIndex::of(edit.document());
-        QCOMPARE(index->lineCount(), 5);
-        const QStringList lines = page.split(QStringLiteral("\r\n"));
-        for (int line = 0; line < 5; ++line) {
-            const QTextBlock first =
-                edit.document()->findBlockByNumber(index->firstBlockOfLine(line));
-            QVERIFY(!continuation::isContinuation(first));
-            QVERIFY(lines[line].startsWith(first.text()));
-            QCOMPARE(index->lineOfBlock(first.blockNumber()), line);
-        }
-        // Page positions count a break as one and a boundary as none.
+        QCOMPARE(doc.lineCount(), 5);
+        checkPage(doc, page);
+        // Page positions count a break as one and a cut as none: the caret
+        // put there stays there, and the editing area (CR LF as two) finds
+        // the same character at it.
         QString pageText = page;
-        pageText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        pageText.replace(QStringLiteral("\r\n"), QChar(QChar::ParagraphSeparator));
         for (int position : {0, 5, 9000, 10004, int(pageText.size()) - 1}) {
-            const int qt = index->toQtPosition(position);
-            QCOMPARE(index->toPagePosition(qt), position);
-            QCOMPARE(edit.document()->characterAt(qt), pageText.at(position) == u'\n'
-                                                           ? QChar(QChar::ParagraphSeparator)
-                                                           : pageText.at(position));
+            doc.setCaret(position);
+            QCOMPARE(doc.caret(), store::Position(position));
+            QCOMPARE(doc.page().at(position), pageText.at(position));
+            const int inArea = position + int(doc.lineOf(position));
+            QCOMPARE(edit.SelStart(), inArea);
+            doc.select(position, position + 1);
+            QCOMPARE(edit.SelText(), page.mid(inArea, page.at(inArea) == u'\r' ? 2 : 1));
         }
-        QCOMPARE(pageRawText(*edit.document()),
-                 QString(pageText).replace(u'\n', QChar(QChar::ParagraphSeparator)));
+        QCOMPARE(doc.page().text(), pageText);
     }
 
     void gutterNumbersLinesNotBlocks()
     {
         FreeSpace edit;
-        edit.setText(QStringLiteral("a\r\n") + tagLine(5000) + QStringLiteral("\r\nb"));
+        const QString longLine = tagLine(5000);
+        QVERIFY(cutsOf(longLine).size() >= 4);
+        edit.setText(QStringLiteral("a\r\n") + longLine + QStringLiteral("\r\nb"));
         edit.setWordWrap(false);
         edit.setLineNumbersShown(true);
         edit.resize(600, 1200);
         edit.show();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QVERIFY(edit.document()->blockCount() > 4);
         QList<int> numbers;
         for (const FreeSpace::LineLabel& label : edit.visibleLineLabels())
             numbers.append(label.number);
@@ -384,19 +454,18 @@ private slots:
 
     // The caret panel counts lines and columns of the page, and a selection
     // across a cut counts no character for it.
-    void caretFiguresAcrossBlocks()
+    void caretFiguresAcrossCuts()
     {
         const QString longLine = tagLine(5000);
-        QWidget window;
-        auto* edit = new FreeSpace(&window);
-        Document document(&window, edit);
-        edit->setText(QStringLiteral("a\r\n") + longLine + QStringLiteral("\r\nb"));
-        const QTextDocument& doc = *edit->document();
-        QVERIFY(doc.blockCount() > 4);
+        QVERIFY(cutsOf(longLine).size() >= 4);
+        StandalonePage standalone;
+        Document& document = standalone.doc;
+        standalone.area.setText(QStringLiteral("a\r\n") + longLine + QStringLiteral("\r\nb"));
         ColumnCount column;
         for (const int offset : {0, 1500, int(longLine.size())}) {
-            const int qt = qtPositionInLine(doc, 1, offset);
-            QCOMPARE(lineAndOffset(doc, qt), (std::pair<int, int>{1, offset}));
+            const store::Position at = document.lineStart(1) + offset;
+            QCOMPARE(at, store::Position(2 + offset));
+            QCOMPARE(document.lineOf(at), 1);
             const CaretFigures figures = caretFigures(document, 2 + offset, 2, 1 << 20, column);
             QCOMPARE(figures.line, 2);
             QCOMPARE(figures.lineCount, 3);
@@ -409,8 +478,9 @@ private slots:
         const CaretFigures pending = caretFigures(document, end, end, 1000, column);
         QVERIFY(pending.columnPending);
         QVERIFY(caretLabel(pending).contains(QStringLiteral("列 …")));
-        QCOMPARE(doc.characterAt(qtPositionInLine(doc, 2, 0)), QChar(u'b'));
-        QCOMPARE(qtPositionInLine(doc, 1, 1 << 20), qtPositionInLine(doc, 1, int(longLine.size())));
+        QCOMPARE(document.page().at(document.lineStart(2)), QChar(u'b'));
+        QCOMPARE(document.lineLength(1), longLine.size());
+        QCOMPARE(document.lineStart(2), document.lineStart(1) + longLine.size() + 1);
     }
 
     // The journal records the page, not its blocks: edits that cut, join
@@ -418,26 +488,26 @@ private slots:
     void journalReplaysThePage()
     {
         QTemporaryDir folder;
-        QWidget window;
-        FreeSpace edit;
-        Document document(&window, &edit);
+        StandalonePage standalone;
+        FreeSpace& edit = standalone.area;
+        Document& document = standalone.doc;
         edit.setText(QStringLiteral("<P>\r\n") + tagLine(20000) + QStringLiteral("\r\nend"));
         edit.show();
         recovery::Journal journal(document, folder.path());
         journal.startUntitled(recovery::JournalHeader{});
-        const int cut = boundaries(edit).at(1);
+        const int cut = boundaries(edit.Text()).at(1);
 
         edit.setSelStart(cut - 2);
         edit.setSelLength(4);
         QTest::keyClicks(&edit, QStringLiteral("ab"));
         edit.setSelStart(cut + 10);
         press(edit, Qt::Key_Return);
-        edit.setSelStart(boundaries(edit).first());
+        edit.setSelStart(boundaries(edit.Text()).first());
         press(edit, Qt::Key_Backspace);
         press(edit, Qt::Key_Delete);
-        edit.moveCursor(QTextCursor::End);
+        document.setCaret(document.page().length());
         edit.setSelText(tagLine(9000) + QStringLiteral("\r\n") + tagLine(5000));
-        edit.undo();
+        document.undo();
         edit.setSelStart(5);
         edit.setSelLength(30000);
         press(edit, Qt::Key_Delete);
@@ -446,7 +516,7 @@ private slots:
 
         const recovery::ParsedJournal read = recovery::parseJournal(contentsOf(journal.path()));
         QVERIFY(read.readable);
-        QCOMPARE(recovery::replay(read).text, pageRawText(*edit.document()));
+        QCOMPARE(recovery::replay(read).text, document.page().text());
     }
 };
 

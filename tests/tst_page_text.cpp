@@ -1,35 +1,42 @@
-// The page's text in the store follows the editing area's document edit by
-// edit: typing, long lines held in pieces, undo and redo, a whole new text.
+// The page's text (Document::page(), the snapshot every reader off the
+// window's thread takes) follows the editing area edit by edit: typing, long
+// lines held in pieces, undo and redo, a whole new text. Colouring is no edit.
 #include "editor/continuations.h"
-#include "editor/page_text.h"
+#include "editor/document.h"
+#include "editor/free_space.h"
+#include "editor/held_characters.h"
+#include "editor/html_highlighter.h"
+#include "support/editing_area.h"
 
-#include <QPlainTextDocumentLayout>
+#include <QImage>
 #include <QRandomGenerator>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextLayout>
+#include <QSignalSpy>
 #include <QtTest>
 
-using mh::PageText;
+using mh::Document;
 
 namespace
 {
 
-struct Page {
-    QTextDocument document;
-    mh::ContinuationIndex* index;
-    PageText* text;
+const QChar kBreak = QChar::ParagraphSeparator;
 
-    Page()
-    {
-        document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-        index = new mh::ContinuationIndex(&document);
-        text = new PageText(&document);
-    }
+// Text with "\n" breaks as the page holds it: one U+2029 for each.
+QString held(QString text)
+{
+    return text.replace(u'\n', kBreak);
+}
 
-    void check() const { QCOMPARE(text->snapshot().text(), mh::pageRawText(document)); }
-};
+// The page reads as `expected` (the page's own form) through its snapshot
+// and through the editing area's text (CR LF breaks).
+void checkPage(StandalonePage& page, const QString& expected)
+{
+    QCOMPARE(page.doc.page().text(), expected);
+    QCOMPARE(page.doc.page().length(), expected.size());
+    QString text = expected;
+    text.replace(kBreak, QStringLiteral("\r\n"));
+    mh::releaseHeldCharacters(text);
+    QCOMPARE(page.area.Text(), text);
+}
 
 QString randomPiece(QRandomGenerator& random)
 {
@@ -41,6 +48,34 @@ QString randomPiece(QRandomGenerator& random)
     return text;
 }
 
+bool typable(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Types the text, "\n" as Enter.
+void type(mh::FreeSpace& area, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(&area, Qt::Key_Return);
+        else
+            QTest::keyClicks(&area, QString(c));
+    }
+}
+
+// How many pixels of the colour the editing area shows.
+int pixelsOf(mh::FreeSpace& area, const QColor& colour)
+{
+    const QImage image = area.viewport()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 class PageTextTest : public QObject
@@ -48,8 +83,8 @@ class PageTextTest : public QObject
     Q_OBJECT
 
 private slots:
-    void startsAsTheRawText_data();
-    void startsAsTheRawText();
+    void startsAsTheText_data();
+    void startsAsTheText();
     void followsEdits_data();
     void followsEdits();
     void followsUndoAndRedo();
@@ -57,33 +92,39 @@ private slots:
     void colouringIsNoEdit();
 };
 
-void PageTextTest::startsAsTheRawText_data()
+void PageTextTest::startsAsTheText_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("page");
     const QString astral = QString::fromUcs4(U"\U0001F600");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("lines and empty lines") << QStringLiteral("<P>a\nb\n").repeated(9000) + "\n\n";
+    QTest::newRow("empty") << QString() << QString();
+    const QString lines = QStringLiteral("<P>a\nb\n").repeated(9000) + "\n\n";
+    QTest::newRow("lines and empty lines") << lines << held(lines);
     // The store's chunks of 64 Ki units end in the middle of a pair here.
-    QTest::newRow("pairs across chunks") << QStringLiteral("x") + astral.repeated(70000);
-    QTest::newRow("separators held in a line") << QStringLiteral("a") + QChar(0x2028) +
-                                                      QStringLiteral("b") + QChar(0xFDD0) +
-                                                      QChar(0xFDD1) + QStringLiteral("\nc");
+    const QString pairs = QStringLiteral("x") + astral.repeated(70000);
+    QTest::newRow("pairs across chunks") << pairs << pairs;
+    // A line separator is a break; U+FDD0 and U+FDD1 are held.
+    QTest::newRow("separators held in a line")
+        << QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0xFDD0) +
+               QChar(0xFDD1) + QStringLiteral("\nc")
+        << QStringLiteral("a") + kBreak + QStringLiteral("b") + QChar(mh::placeholderOf(0xFDD0)) +
+               QChar(mh::placeholderOf(0xFDD1)) + kBreak + QStringLiteral("c");
 }
 
-void PageTextTest::startsAsTheRawText()
+void PageTextTest::startsAsTheText()
 {
     QFETCH(QString, text);
-    QTextDocument document;
-    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-    new mh::ContinuationIndex(&document);
-    document.setPlainText(text);
-    // Made over a document that already holds a page, and following it after.
-    auto* page = new PageText(&document);
-    QCOMPARE(page->snapshot().text(), document.toRawText());
-    QTextCursor cursor(&document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringLiteral("!"));
-    QCOMPARE(page->snapshot().text(), document.toRawText());
+    QFETCH(QString, page);
+    // The page interface is made over an editing area that already holds
+    // the page, and follows it after.
+    QWidget owner;
+    mh::FreeSpace area;
+    area.setText(text);
+    Document doc(&owner, &area);
+    QCOMPARE(doc.page().text(), page);
+    doc.setCaret(doc.page().length());
+    QTest::keyClicks(&area, QStringLiteral("!"));
+    QCOMPARE(doc.page().text(), page + u'!');
 }
 
 void PageTextTest::followsEdits_data()
@@ -93,86 +134,114 @@ void PageTextTest::followsEdits_data()
         QTest::addRow("seed %d", seed) << seed;
 }
 
+// Random edits, put in through the page interface or typed over a
+// selection (where Enter puts "<BR>" before the break), against the same
+// edits made on a copy of the text.
 void PageTextTest::followsEdits()
 {
     QFETCH(int, seed);
     QRandomGenerator random(seed);
-    Page page;
-    page.index->expectContinuations();
-    QTextCursor cursor(&page.document);
-    mh::insertPageText(cursor, QStringLiteral("<P>first line\nsecond\n") + QString(5000, u'x'));
-    mh::settleContinuations(&page.document);
-    page.check();
-    QVERIFY(page.index->count() > 0); // the long line is held in pieces
+    StandalonePage page;
+    Document& doc = page.doc;
+    page.area.setText(QStringLiteral("<P>first line\nsecond\n") + QString(5000, u'x'));
+    QString expected = held(QStringLiteral("<P>first line\nsecond\n") + QString(5000, u'x'));
+    checkPage(page, expected);
+    // Longer than the editing area holds in one piece.
+    QVERIFY(doc.lineLength(2) > mh::continuation::kSplitLength);
     for (int edit = 0; edit < 150; ++edit) {
-        const int length = page.document.characterCount() - 1;
+        const int length = int(doc.page().length());
         const int from = random.bounded(length + 1);
         const int to = qMin(length, from + (random.bounded(3) == 0 ? random.bounded(2000) : 0));
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        if (random.bounded(4) == 0)
-            cursor.removeSelectedText();
-        else
-            mh::insertPageText(cursor, randomPiece(random));
+        const int how = random.bounded(4);
+        if (how == 0) {
+            doc.replaceRange(from, to - from, QString());
+            expected.remove(from, to - from);
+        } else {
+            const QString piece = randomPiece(random);
+            if (how == 1 && !piece.isEmpty() && typable(piece)) {
+                doc.select(from, to);
+                type(page.area, piece);
+                expected.replace(from, to - from,
+                                 held(QString(piece).replace(u'\n', QStringLiteral("<BR>\n"))));
+            } else {
+                doc.replaceRange(from, to - from, piece);
+                expected.replace(from, to - from, held(piece));
+            }
+        }
         if (random.bounded(2) == 0)
-            mh::settleContinuations(&page.document);
-        page.check();
+            QCoreApplication::processEvents();
+        checkPage(page, expected);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("edit %1").arg(edit)));
     }
 }
 
 void PageTextTest::followsUndoAndRedo()
 {
-    Page page;
-    page.document.setPlainText(QStringLiteral("<P>one\ntwo"));
-    page.check();
-    QTextCursor cursor(&page.document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringLiteral("\nthree"));
-    cursor.setPosition(0);
-    cursor.setPosition(3, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    page.check();
-    page.document.undo();
-    page.check();
-    page.document.undo();
-    page.check();
-    QCOMPARE(page.text->snapshot().text(), QStringLiteral("<P>one\u2029two"));
-    page.document.redo();
-    page.document.redo();
-    page.check();
-    page.document.setPlainText(QString());
-    page.check();
-    QCOMPARE(page.text->length(), 0);
+    StandalonePage page;
+    Document& doc = page.doc;
+    page.area.setText(QStringLiteral("<P>one\ntwo"));
+    checkPage(page, held(QStringLiteral("<P>one\ntwo")));
+    doc.replaceRange(doc.page().length(), 0, QStringLiteral("\nthree"));
+    doc.replaceRange(0, 3, QString());
+    checkPage(page, held(QStringLiteral("one\ntwo\nthree")));
+    doc.undo();
+    checkPage(page, held(QStringLiteral("<P>one\ntwo\nthree")));
+    doc.undo();
+    checkPage(page, held(QStringLiteral("<P>one\ntwo")));
+    QCOMPARE(doc.page().text(), QStringLiteral("<P>one\u2029two"));
+    doc.redo();
+    doc.redo();
+    checkPage(page, held(QStringLiteral("one\ntwo\nthree")));
+    page.area.setText(QString());
+    checkPage(page, QString());
+    QCOMPARE(doc.page().length(), 0);
 }
 
 void PageTextTest::snapshotStaysWhileTyping()
 {
-    Page page;
-    page.document.setPlainText(QStringLiteral("<P>before"));
-    const mh::store::Snapshot before = page.text->snapshot();
-    const quint64 revision = page.text->revision();
-    QTextCursor cursor(&page.document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringLiteral(" after"));
+    StandalonePage page;
+    Document& doc = page.doc;
+    page.area.setText(QStringLiteral("<P>before"));
+    const mh::store::Snapshot before = doc.page();
+    const quint64 revision = doc.pageRevision();
+    doc.setCaret(doc.page().length());
+    QTest::keyClicks(&page.area, QStringLiteral(" after"));
     QCOMPARE(before.text(), QStringLiteral("<P>before"));
-    QCOMPARE(page.text->snapshot().text(), QStringLiteral("<P>before after"));
-    QVERIFY(page.text->revision() > revision);
+    QCOMPARE(doc.page().text(), QStringLiteral("<P>before after"));
+    QVERIFY(doc.pageRevision() > revision);
 }
 
+// The lines shown take their colours without an edit: no change is told,
+// the revision stays, the page is not marked changed.
 void PageTextTest::colouringIsNoEdit()
 {
-    Page page;
-    page.document.setPlainText(QStringLiteral("<P>coloured"));
-    const quint64 revision = page.text->revision();
-    QSignalSpy changes(page.text, &PageText::changed);
-    QTextCharFormat red;
-    red.setForeground(Qt::red);
-    QTextLayout* layout = page.document.firstBlock().layout();
-    layout->setFormats({{0, 3, red}});
-    page.document.markContentsDirty(0, 3);
+    StandalonePage page;
+    Document& doc = page.doc;
+    // Without smoothing, the letters are drawn in their colours exactly.
+    QFont font = mh::FreeSpace::defaultEditorFont();
+    font.setStyleStrategy(QFont::NoAntialias);
+    page.area.setEditorFont(font);
+    page.area.setSyntaxHighlighting(false);
+    page.area.resize(400, 200);
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    page.area.setText(QStringLiteral("<P>coloured"));
+    doc.setKas(QString());
+    QCoreApplication::processEvents();
+    const QColor tag = page.area.highlighter()->format(mh::HtmlToken::TagName).foreground().color();
+    QCOMPARE(pixelsOf(page.area, tag), 0);
+
+    const quint64 revision = doc.pageRevision();
+    QSignalSpy changes(&doc, &Document::pageChanged);
+    page.area.setSyntaxHighlighting(true);
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(pixelsOf(page.area, tag) > 0);
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(page.text->revision(), revision);
-    page.check();
+    QCOMPARE(doc.pageRevision(), revision);
+    QCOMPARE(doc.Kas(), QString());
+    QVERIFY(!doc.isUndoAvailable());
+    checkPage(page, QStringLiteral("<P>coloured"));
 }
 
 QTEST_MAIN(PageTextTest)

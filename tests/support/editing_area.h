@@ -1,12 +1,21 @@
 #pragma once
 
+#include "editor/document.h"
+#include "editor/free_space.h"
+
 #include <QPoint>
 #include <QString>
+#include <QWidget>
 
-namespace mh
-{
-class FreeSpace;
-}
+// An editing area of its own with the page interface over it, as the main
+// window has them, for tests that need no main window. The area is a window
+// of its own (show it to lay it out). As in the main window, Enter puts
+// "<BR>" before the break.
+struct StandalonePage {
+    QWidget owner;
+    mh::FreeSpace area;
+    mh::Document doc{&owner, &area};
+};
 
 // Mouse and selection helpers for tests that work in the editing area.
 // Positions count each CR LF as two characters, as the editing area does.
