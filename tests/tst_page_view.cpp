@@ -1,12 +1,18 @@
 // The editing area drawn over the page's store: the long-line geometry
 // against a plain walk, undo steps, and the widget driven by keys, the mouse
 // and the input method.
+#include "app/qt_translations.h"
+#include "editor/free_space.h"
 #include "editor/long_line.h"
 #include "editor/page_history.h"
 #include "editor/page_view.h"
+#include "toolkit/clipboard.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -84,6 +90,7 @@ class TestPageView : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void longLineGeometryMatchesAPlainWalk();
     void longLineGeometryFollowsEdits();
     void historyMergesTypingAndKeepsGroups();
@@ -98,7 +105,21 @@ private slots:
     void editsOnTheBeginningSurviveTheWholePage();
     void marksFormatsAndHeldCharactersAreDrawn();
     void lineLabelsFollowTheRows();
+    void contextMenuMatchesTheEditingArea_data();
+    void contextMenuMatchesTheEditingArea();
+    void contextMenuEntriesAct_data();
+    void contextMenuEntriesAct();
+    void clipboardGuardDecides_data();
+    void clipboardGuardDecides();
+    void windowShortcutsReachTheWindow_data();
+    void windowShortcutsReachTheWindow();
 };
+
+void TestPageView::initTestCase()
+{
+    // The context menu's texts are Qt's own, in Japanese as in the program.
+    QVERIFY(mh::installQtTranslations());
+}
 
 void TestPageView::longLineGeometryMatchesAPlainWalk()
 {
@@ -558,6 +579,317 @@ void TestPageView::lineLabelsFollowTheRows()
     QSignalSpy moved(&view, &PageView::viewMoved);
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     QVERIFY(!moved.isEmpty());
+}
+
+namespace
+{
+
+// Opens the context menu a right click in the viewport shows.
+QMenu* openContextMenu(QAbstractScrollArea& area)
+{
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(area.viewport(), &event);
+    return area.findChild<QMenu*>();
+}
+
+// A menu's entries as "name|text|enabled", a separator as "-".
+QStringList entriesOf(QMenu* menu)
+{
+    QStringList entries;
+    if (!menu)
+        return entries;
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-")
+                                          : QStringLiteral("%1|%2|%3")
+                                                .arg(action->objectName(), action->text())
+                                                .arg(action->isEnabled()));
+    delete menu;
+    return entries;
+}
+
+// The clipboard holds this text, or nothing at all when it is empty.
+void setClipboard(const QString& text)
+{
+    if (text.isEmpty())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(text);
+}
+
+// A point inside the character cell right after a position, on its row.
+QPoint pointAt(PageView& view, Position position)
+{
+    return view.positionRect(position).center() + QPoint(1, 0);
+}
+
+} // namespace
+
+void TestPageView::contextMenuMatchesTheEditingArea_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("undone");
+    QTest::newRow("empty page, empty clipboard") << "" << 0 << 0 << ""
+                                                 << "" << false;
+    QTest::newRow("caret, text on the clipboard") << "one two" << 2 << 2 << "x"
+                                                  << "" << false;
+    QTest::newRow("a selection") << "one two" << 0 << 3 << ""
+                                 << "" << false;
+    QTest::newRow("after typing") << "one two" << 7 << 7 << "x"
+                                  << "!" << false;
+    QTest::newRow("after an undo") << "one two" << 7 << 7 << ""
+                                   << "!" << true;
+}
+
+void TestPageView::contextMenuMatchesTheEditingArea()
+{
+    // The same entries, texts, keys and enabled states as the editing area's
+    // menu in the same state.
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, typed);
+    QFETCH(bool, undone);
+    setClipboard(clipboard);
+    mh::FreeSpace area;
+    area.setText(text);
+    area.setSelStart(from);
+    area.setSelLength(to - from);
+    Shown page(text);
+    PageView& view = page.view;
+    view.setSelection(from, to);
+    if (!typed.isEmpty()) {
+        QTest::keyClicks(&area, typed);
+        QTest::keyClicks(&view, typed);
+    }
+    if (undone) {
+        QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    }
+    const QStringList expected = entriesOf(openContextMenu(area));
+    const QStringList entries = entriesOf(openContextMenu(view));
+    QCOMPARE(entries, expected);
+    QCOMPARE(entries.size(), 9);
+    QVERIFY2(entries[0].startsWith(QStringLiteral("edit-undo|元に戻す(&U)")),
+             qPrintable(entries[0]));
+}
+
+void TestPageView::contextMenuEntriesAct_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<QString>("selectedAfter");
+    QTest::addColumn<QString>("clipboardAfter");
+    QTest::newRow("undo") << "edit-undo"
+                          << "one two three"
+                          << ""
+                          << "CLIP";
+    QTest::newRow("cut") << "edit-cut"
+                         << "one  three!"
+                         << ""
+                         << "two";
+    QTest::newRow("copy") << "edit-copy"
+                          << "one two three!"
+                          << "two"
+                          << "two";
+    QTest::newRow("paste") << "edit-paste"
+                           << "one CLIP three!"
+                           << ""
+                           << "CLIP";
+    QTest::newRow("delete") << "edit-delete"
+                            << "one  three!"
+                            << ""
+                            << "CLIP";
+    QTest::newRow("select all") << "select-all"
+                                << "one two three!"
+                                << "one two three!"
+                                << "CLIP";
+}
+
+void TestPageView::contextMenuEntriesAct()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, textAfter);
+    QFETCH(QString, selectedAfter);
+    QFETCH(QString, clipboardAfter);
+    Shown page(QStringLiteral("one two three"));
+    PageView& view = page.view;
+    QTest::keyClick(&view, Qt::Key_End);
+    QTest::keyClicks(&view, QStringLiteral("!"));
+    view.setSelection(4, 7);
+    setClipboard(QStringLiteral("CLIP"));
+    QMenu* menu = openContextMenu(view);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QAction* action = menu->findChild<QAction*>(entry);
+    QVERIFY2(action && action->isEnabled(), qPrintable(entry));
+    action->trigger();
+    menu->close();
+    delete menu;
+    QCOMPARE(page.text(), textAfter);
+    QCOMPARE(view.selectedText(), selectedAfter);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+}
+
+void TestPageView::clipboardGuardDecides_data()
+{
+    // The view's own cut, copy and paste (keys, menu entries, the middle
+    // click) ask the guard; refused, neither the page nor the clipboard
+    // changes. Without a guard they use the clipboard directly.
+    QTest::addColumn<int>("key"); // 0: the menu entry, -1: a middle click
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("guard"); // none, allows, refuses
+    const int ctrl = int(Qt::ControlModifier);
+    const int shift = int(Qt::ShiftModifier);
+    struct Way {
+        const char* name;
+        int key;
+        int modifiers;
+        const char* entry;
+        const char* action;
+    };
+    const Way ways[] = {
+        {"Ctrl+X", Qt::Key_X, ctrl, "", "cut"},
+        {"Shift+Delete", Qt::Key_Delete, shift, "", "cut"},
+        {"Ctrl+C", Qt::Key_C, ctrl, "", "copy"},
+        {"Ctrl+Insert", Qt::Key_Insert, ctrl, "", "copy"},
+        {"Ctrl+V", Qt::Key_V, ctrl, "", "paste"},
+        {"Shift+Insert", Qt::Key_Insert, shift, "", "paste"},
+        {"menu Cut", 0, 0, "edit-cut", "cut"},
+        {"menu Copy", 0, 0, "edit-copy", "copy"},
+        {"menu Paste", 0, 0, "edit-paste", "paste"},
+        {"middle click", -1, 0, "", "middle"},
+    };
+    for (const Way& way : ways)
+        for (const char* guard : {"none", "allows", "refuses"})
+            QTest::addRow("%s, guard %s", way.name, guard)
+                << way.key << way.modifiers << way.entry << way.action << guard;
+}
+
+void TestPageView::clipboardGuardDecides()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, entry);
+    QFETCH(QString, action);
+    QFETCH(QString, guard);
+    Shown page(QStringLiteral("one two three"));
+    PageView& view = page.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setSelection(4, 7);
+    setClipboard(QStringLiteral("kept"));
+    mh::toolkit::setMouseSelectionStandIn(QStringLiteral("XY"));
+    QStringList asked;
+    if (guard != QLatin1String("none")) {
+        const bool allows = guard == QLatin1String("allows");
+        mh::ClipboardGuard hooks;
+        hooks.put = [&asked, allows](const QString& text) {
+            asked << QStringLiteral("put ") + text;
+            if (allows)
+                QGuiApplication::clipboard()->setText(text);
+            return allows;
+        };
+        hooks.readable = [&asked, allows] {
+            asked << QStringLiteral("read");
+            return allows;
+        };
+        view.setClipboardGuard(std::move(hooks));
+    }
+    if (key > 0) {
+        QTest::keyClick(&view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else if (key < 0) {
+        QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, pointAt(view, 2));
+    } else {
+        QMenu* menu = openContextMenu(view);
+        QVERIFY(menu);
+        QAction* chosen = menu->findChild<QAction*>(entry);
+        QVERIFY2(chosen && chosen->isEnabled(), qPrintable(entry));
+        chosen->trigger();
+        delete menu;
+    }
+    mh::toolkit::setMouseSelectionStandIn(std::nullopt);
+
+    const bool done = guard != QLatin1String("refuses");
+    const QString page0 = QStringLiteral("one two three");
+    QString textAfter = page0;
+    QString clipboardAfter = QStringLiteral("kept");
+    QStringList expectedAsks;
+    if (action == QLatin1String("cut")) {
+        expectedAsks << QStringLiteral("put two");
+        if (done) {
+            textAfter = QStringLiteral("one  three");
+            clipboardAfter = QStringLiteral("two");
+        }
+    } else if (action == QLatin1String("copy")) {
+        expectedAsks << QStringLiteral("put two");
+        if (done)
+            clipboardAfter = QStringLiteral("two");
+    } else {
+        expectedAsks << QStringLiteral("read");
+        if (done)
+            textAfter = action == QLatin1String("paste") ? QStringLiteral("one kept three")
+                                                         : QStringLiteral("onXYe two three");
+    }
+    if (guard == QLatin1String("none"))
+        expectedAsks.clear();
+    QCOMPARE(asked, expectedAsks);
+    QCOMPARE(page.text(), textAfter);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+    if (!done)
+        QCOMPARE(view.selectedText(), QStringLiteral("two"));
+}
+
+void TestPageView::windowShortcutsReachTheWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("windowGetsIt");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<int>("anchorAfter");
+    QTest::newRow("Ctrl+A listed") << int(Qt::Key_A) << true << true << "abcd" << 4;
+    QTest::newRow("Ctrl+A the view's own") << int(Qt::Key_A) << false << false << "abcd" << 0;
+    QTest::newRow("Ctrl+Z listed") << int(Qt::Key_Z) << true << true << "abcd" << 4;
+    QTest::newRow("Ctrl+Z the view's own") << int(Qt::Key_Z) << false << false << "abc" << 3;
+    // A key the view does not bind goes to the window, listed or not.
+    QTest::newRow("Ctrl+P unlisted") << int(Qt::Key_P) << false << true << "abcd" << 4;
+}
+
+void TestPageView::windowShortcutsReachTheWindow()
+{
+    QFETCH(int, key);
+    QFETCH(bool, listed);
+    QFETCH(bool, windowGetsIt);
+    QFETCH(QString, textAfter);
+    QFETCH(int, anchorAfter);
+    const QKeySequence sequence(Qt::ControlModifier | Qt::Key(key));
+    QWidget window;
+    window.resize(400, 300);
+    auto* view = new PageView(&window);
+    view->setGeometry(0, 0, 400, 300);
+    auto* item = new QAction(&window);
+    item->setShortcut(sequence);
+    window.addAction(item);
+    int triggered = 0;
+    connect(item, &QAction::triggered, this, [&triggered] { ++triggered; });
+    view->setWindowShortcuts(listed ? QList<QKeySequence>{sequence} : QList<QKeySequence>{});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    view->setText(QStringLiteral("abc"));
+    view->setSelection(3, 3);
+    QTest::keyClicks(view, QStringLiteral("d"));
+    QTest::keyClick(view, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(triggered, windowGetsIt ? 1 : 0);
+    QCOMPARE(view->snapshot().text(), textAfter);
+    QCOMPARE(view->anchor(), Position(anchorAfter));
 }
 
 QTEST_MAIN(TestPageView)

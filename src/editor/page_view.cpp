@@ -1,14 +1,20 @@
 #include "editor/page_view.h"
 
 #include "editor/held_characters.h"
+#include "toolkit/clipboard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -65,6 +71,24 @@ QString shown(QString text)
 bool isBreakUnit(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
+// What a drop or a paste can put in: text, and some of it.
+bool carriesText(const QMimeData* data)
+{
+    return data && data->hasText() && !data->text().isEmpty();
+}
+
+// A context menu entry's text as Qt's own text boxes show it: their
+// translated words, and the key after a tab unless the application hides
+// keys in context menus.
+QString entryText(const char* words, QKeySequence::StandardKey key = QKeySequence::UnknownKey)
+{
+    QString text = QCoreApplication::translate("QWidgetTextControl", words);
+    if (key != QKeySequence::UnknownKey &&
+        !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
+        text += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+    return text;
 }
 
 } // namespace
@@ -1075,6 +1099,10 @@ void PageView::resizeEvent(QResizeEvent* event)
 
 void PageView::keyPressEvent(QKeyEvent* event)
 {
+    if (isWindowShortcut(event)) {
+        event->ignore();
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     if (event == QKeySequence::Undo)
@@ -1082,21 +1110,13 @@ void PageView::keyPressEvent(QKeyEvent* event)
     if (event == QKeySequence::Redo)
         return redo();
     if (event == QKeySequence::Copy)
-        return copySelection();
-    if (event == QKeySequence::Cut) {
-        copySelection();
-        if (m_caret != m_anchor)
-            replaceSelection(QString());
-        return;
-    }
-    if (event == QKeySequence::Paste) {
-        const QString text = QGuiApplication::clipboard()->text();
-        if (!text.isEmpty())
-            replaceSelection(text);
-        return;
-    }
+        return guardedCopy();
+    if (event == QKeySequence::Cut)
+        return guardedCut();
+    if (event == QKeySequence::Paste)
+        return guardedPaste();
     if (event == QKeySequence::SelectAll)
-        return setSelection(0, m_store.length());
+        return selectAll();
     switch (event->key()) {
     case Qt::Key_Left:
         return moveCaret(control ? wordBoundary(m_caret, false)
@@ -1165,17 +1185,23 @@ void PageView::keyPressEvent(QKeyEvent* event)
 
 void PageView::mousePressEvent(QMouseEvent* event)
 {
+    // A middle click pastes on release, through pasteMouseSelection.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
-    const Position at = positionAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    const Position at = positionAt(point);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - m_lastDoubleClick < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-        (event->position().toPoint() - m_lastClick).manhattanLength() < 4) {
+        (point - m_lastClick).manhattanLength() < 4) {
         selectLineAt(at);
         m_lastDoubleClick = 0;
         return;
     }
-    m_lastClick = event->position().toPoint();
+    m_lastClick = point;
     moveCaret(at, event->modifiers() & Qt::ShiftModifier);
     m_selecting = true;
 }
@@ -1197,6 +1223,11 @@ void PageView::mouseMoveEvent(QMouseEvent* event)
 
 void PageView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton) {
+        pasteMouseSelection(event->position().toPoint());
+        event->accept();
+        return;
+    }
     m_selecting = false;
     if (event->button() == Qt::LeftButton && m_caret != m_anchor)
         QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
@@ -1311,6 +1342,19 @@ void PageView::scrollContentsBy(int, int)
 
 bool PageView::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Left unaccepted, the window's shortcut gets the key; accepted, the
+        // key comes to the view as a key press.
+        if (isWindowShortcut(key)) {
+            key->ignore();
+            return true;
+        }
+        if (isTextBoxKey(key)) {
+            key->accept();
+            return true;
+        }
+    }
     // Tab types a tab; it does not move the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1321,6 +1365,170 @@ bool PageView::event(QEvent* event)
         }
     }
     return QAbstractScrollArea::event(event);
+}
+
+// ---- input from the window and the desktop
+
+void PageView::setWindowShortcuts(const QList<QKeySequence>& shortcuts)
+{
+    m_windowShortcuts = shortcuts;
+}
+
+bool PageView::isWindowShortcut(const QKeyEvent* event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    return std::any_of(m_windowShortcuts.begin(), m_windowShortcuts.end(),
+                       [&pressed](const QKeySequence& shortcut) {
+                           return shortcut.matches(pressed) == QKeySequence::ExactMatch;
+                       });
+}
+
+bool PageView::isTextBoxKey(const QKeyEvent* event)
+{
+    // What Qt's text boxes keep from shortcuts: typing and editing keys
+    // alone or with Shift, and the standard sequences of a text box.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier ||
+        modifiers == Qt::KeypadModifier) {
+        if (event->key() < Qt::Key_Escape)
+            return true;
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Delete:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Backspace:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Tab:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static const QKeySequence::StandardKey kept[] = {
+        QKeySequence::Copy,
+        QKeySequence::Paste,
+        QKeySequence::Cut,
+        QKeySequence::Redo,
+        QKeySequence::Undo,
+        QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,
+        QKeySequence::MoveToStartOfDocument,
+        QKeySequence::MoveToEndOfDocument,
+        QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord,
+        QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine,
+        QKeySequence::SelectStartOfBlock,
+        QKeySequence::SelectEndOfBlock,
+        QKeySequence::SelectStartOfDocument,
+        QKeySequence::SelectEndOfDocument,
+        QKeySequence::SelectAll,
+    };
+    return std::any_of(std::begin(kept), std::end(kept),
+                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+}
+
+void PageView::setClipboardGuard(ClipboardGuard guard)
+{
+    m_clipboardGuard = std::move(guard);
+}
+
+void PageView::guardedCut()
+{
+    if (!m_clipboardGuard.put) {
+        copySelection();
+        if (m_caret != m_anchor)
+            replaceSelection(QString());
+        return;
+    }
+    // Nothing selected, and the clipboard is left alone; the selection goes
+    // only once the clipboard holds it.
+    if (m_caret == m_anchor || !m_clipboardGuard.put(selectedText()))
+        return;
+    replaceSelection(QString());
+}
+
+void PageView::guardedCopy()
+{
+    if (!m_clipboardGuard.put) {
+        copySelection();
+        return;
+    }
+    if (m_caret != m_anchor)
+        m_clipboardGuard.put(selectedText());
+}
+
+void PageView::guardedPaste()
+{
+    if (m_clipboardGuard.readable && !m_clipboardGuard.readable())
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        replaceSelection(text);
+}
+
+void PageView::deleteSelection()
+{
+    if (m_caret != m_anchor)
+        replaceSelection(QString());
+}
+
+void PageView::pasteMouseSelection(const QPoint& at)
+{
+    if (!toolkit::hasMouseSelection())
+        return;
+    if (m_clipboardGuard.readable && !m_clipboardGuard.readable())
+        return;
+    const QString text = toolkit::MouseSelectionGetText();
+    if (text.isEmpty())
+        return;
+    replace(positionAt(at), 0, text);
+}
+
+QMenu* PageView::createContextMenu()
+{
+    auto* menu = new QMenu(this);
+    const bool selected = m_caret != m_anchor;
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    const auto add = [this, menu](const QString& text, const char* name, const char* icon,
+                                  bool enabled, void (PageView::*run)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(enabled);
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
+        if (!themed.isNull())
+            action->setIcon(themed);
+        connect(action, &QAction::triggered, this, run);
+    };
+    add(entryText("&Undo", QKeySequence::Undo), "edit-undo", "edit-undo", canUndo(),
+        &PageView::undo);
+    add(entryText("&Redo", QKeySequence::Redo), "edit-redo", "edit-redo", canRedo(),
+        &PageView::redo);
+    menu->addSeparator();
+    add(entryText("Cu&t", QKeySequence::Cut), "edit-cut", "edit-cut", selected,
+        &PageView::guardedCut);
+    add(entryText("&Copy", QKeySequence::Copy), "edit-copy", "edit-copy", selected,
+        &PageView::guardedCopy);
+    add(entryText("&Paste", QKeySequence::Paste), "edit-paste", "edit-paste",
+        carriesText(clipboard), &PageView::guardedPaste);
+    add(entryText("Delete"), "edit-delete", "edit-delete", selected, &PageView::deleteSelection);
+    menu->addSeparator();
+    add(entryText("Select All", QKeySequence::SelectAll), "select-all", "edit-select-all",
+        m_store.length() > 0, &PageView::selectAll);
+    return menu;
+}
+
+void PageView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 } // namespace mh

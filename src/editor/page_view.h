@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/clipboard_guard.h"
 #include "editor/long_line.h"
 #include "editor/page_history.h"
 #include "editor/text_store.h"
@@ -7,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QTextLayout>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QMenu;
 class QPainter;
 
 namespace mh
@@ -73,6 +76,21 @@ public:
     bool overwrite() const { return m_overwrite; }
     // What Enter types: the page's usual line break.
     void setLineBreak(const QString& lineBreak) { m_lineBreak = lineBreak; }
+
+    // ---- Input from the window and the desktop.
+    //
+    // Key sequences that belong to the window's menus: they never reach the
+    // view, so its own bindings (select all, undo) cannot take them first.
+    // Every other key the view binds is kept from the window's shortcuts.
+    void setWindowShortcuts(const QList<QKeySequence>& shortcuts);
+    // Routes the view's own clipboard keys, context menu entries and the
+    // middle click's paste of the mouse selection through the guard. Without
+    // one they use the clipboard directly.
+    void setClipboardGuard(ClipboardGuard guard);
+    // The context menu a right click shows: undo, redo, cut, copy, paste,
+    // delete and select all, with Qt's own (translated) texts and object
+    // names ("edit-undo" ... "select-all"). The caller owns it.
+    QMenu* createContextMenu();
 
     // ---- What others add to the view.
     //
@@ -144,6 +162,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
 
@@ -222,6 +241,18 @@ private:
     void selectLineAt(Position position);
     void copySelection() const;
 
+    // ---- Input from the window and the desktop.
+    bool isWindowShortcut(const QKeyEvent* event) const;
+    // The keys a text box keeps from the window's shortcuts.
+    static bool isTextBoxKey(const QKeyEvent* event);
+    // The view's clipboard actions, through the guard when there is one.
+    void guardedCut();
+    void guardedCopy();
+    void guardedPaste();
+    void deleteSelection();
+    void selectAll() { setSelection(0, m_store.length()); }
+    void pasteMouseSelection(const QPoint& at);
+
     store::TextStore m_store;
     store::PageHistory m_history;
     LineFormats m_lineFormats;
@@ -253,6 +284,9 @@ private:
     bool m_selecting = false;
     QPoint m_lastClick;
     qint64 m_lastDoubleClick = 0;
+
+    QList<QKeySequence> m_windowShortcuts;
+    ClipboardGuard m_clipboardGuard;
 };
 
 } // namespace mh
