@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QWheelEvent>
 #include <QtTest>
 
 using mh::PageView;
@@ -113,6 +114,9 @@ private slots:
     void clipboardGuardDecides();
     void windowShortcutsReachTheWindow_data();
     void windowShortcutsReachTheWindow();
+    void ctrlWheelAsksForZoomWithoutScrolling_data();
+    void ctrlWheelAsksForZoomWithoutScrolling();
+    void overwriteCaretIsABlockAsWideAsItsCharacter();
 };
 
 void TestPageView::initTestCase()
@@ -890,6 +894,82 @@ void TestPageView::windowShortcutsReachTheWindow()
     QCOMPARE(triggered, windowGetsIt ? 1 : 0);
     QCOMPARE(view->snapshot().text(), textAfter);
     QCOMPARE(view->anchor(), Position(anchorAfter));
+}
+
+void TestPageView::ctrlWheelAsksForZoomWithoutScrolling_data()
+{
+    QTest::addColumn<QList<int>>("angles");
+    QTest::addColumn<QList<int>>("steps");
+    QTest::newRow("a notch up") << QList<int>{120} << QList<int>{1};
+    QTest::newRow("two notches down") << QList<int>{-240} << QList<int>{-2};
+    QTest::newRow("less than a notch") << QList<int>{60} << QList<int>{};
+    QTest::newRow("fine turns add up") << QList<int>{40, 40, 40, 40} << QList<int>{1};
+    QTest::newRow("there and back") << QList<int>{100, -40, -180} << QList<int>{-1};
+}
+
+void TestPageView::ctrlWheelAsksForZoomWithoutScrolling()
+{
+    QFETCH(QList<int>, angles);
+    QFETCH(QList<int>, steps);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    Shown page(lines.join(QLatin1Char('\n')));
+    PageView& view = page.view;
+    const Position middle = view.snapshot().lineStart(150);
+    view.setSelection(middle, middle);
+    const std::int64_t top = view.firstVisibleLine();
+    const int bar = view.verticalScrollBar()->value();
+    QVERIFY(top > 0);
+    QSignalSpy zoom(&view, &PageView::zoomRequested);
+    const auto turn = [&view](int angle, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+    };
+    for (const int angle : angles)
+        turn(angle, Qt::ControlModifier);
+    QList<int> asked;
+    for (const QList<QVariant>& signal : zoom)
+        asked << signal.at(0).toInt();
+    QCOMPARE(asked, steps);
+    QCOMPARE(view.firstVisibleLine(), top);
+    QCOMPARE(view.verticalScrollBar()->value(), bar);
+    // The same wheel without Ctrl scrolls.
+    turn(-120, Qt::NoModifier);
+    QVERIFY(view.firstVisibleLine() > top);
+}
+
+void TestPageView::overwriteCaretIsABlockAsWideAsItsCharacter()
+{
+    Shown page(QStringLiteral("日 a\nb"));
+    PageView& view = page.view;
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.hasFocus());
+    view.setSelection(0, 0);
+    QCOMPARE(view.caretRect().width(), 2);
+    view.setOverwrite(true);
+    const int wide = view.positionRect(1).x() - view.positionRect(0).x();
+    QVERIFY2(qAbs(view.caretRect().width() - wide) <= 1,
+             qPrintable(QStringLiteral("%1, not %2").arg(view.caretRect().width()).arg(wide)));
+    // Over a space the block is all the text's colour, while it blinks on.
+    view.setSelection(1, 1);
+    const QRect block = view.caretRect();
+    const int area = block.width() * block.height();
+    const QColor ink = view.palette().text().color();
+    QVERIFY(block.width() > 2);
+    QTRY_VERIFY(pixelsOf(view, ink, block) > std::max(area * 2 / 3, 2 * block.height()));
+    // At the line's end it is as wide as a space, drawn as the usual bar.
+    view.setSelection(3, 3);
+    const int space = QFontMetrics(view.font()).horizontalAdvance(QLatin1Char(' '));
+    QVERIFY(qAbs(view.caretRect().width() - space) <= 1);
+    // A bar fills two columns at most.
+    QVERIFY(pixelsOf(view, ink, view.caretRect()) <= 2 * block.height());
+    view.setOverwrite(false);
+    view.setSelection(1, 1);
+    QCOMPARE(view.caretRect().width(), 2);
+    QVERIFY(pixelsOf(view, ink, block) <= 2 * block.height());
 }
 
 QTEST_MAIN(TestPageView)

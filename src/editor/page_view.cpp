@@ -36,6 +36,8 @@ constexpr store::Position kWindowMargin = 64;
 // In wrap mode the vertical bar follows the page's positions; this many
 // steps at most.
 constexpr qint64 kBarSteps = 1 << 24;
+// One notch of a wheel, in eighths of a degree.
+constexpr int kWheelStep = 120;
 
 class FontWidths final : public view::CharWidths
 {
@@ -499,7 +501,25 @@ std::vector<PageView::Row> PageView::visibleRows()
 
 QRect PageView::caretRect() const
 {
-    return const_cast<PageView*>(this)->rowRect(m_caret);
+    return const_cast<PageView*>(this)->caretArea(m_caret);
+}
+
+QRect PageView::caretArea(Position position)
+{
+    QRect rect = rowRect(position);
+    if (!m_overwrite || rect.height() <= 0)
+        return rect;
+    const Line line = lineHolding(position);
+    const Position column = position - line.start;
+    double width = 0;
+    if (column < line.length) {
+        Row row = rowOf(line, rowHolding(line, column));
+        width = xOf(row, nextCharacter(position) - line.start) - xOf(row, column);
+    }
+    if (width <= 0)
+        width = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    rect.setWidth(std::max(rect.width(), int(std::ceil(width))));
+    return rect;
 }
 
 QRect PageView::rowRect(Position position)
@@ -918,6 +938,16 @@ void PageView::setWordWrap(bool on)
     viewport()->update();
 }
 
+void PageView::setOverwrite(bool on)
+{
+    if (on == m_overwrite)
+        return;
+    const QRect before = caretRect();
+    m_overwrite = on;
+    viewport()->update(before.adjusted(-2, 0, 2, 0));
+    viewport()->update(caretRect().adjusted(-2, 0, 2, 0));
+}
+
 void PageView::copySelection() const
 {
     if (m_caret != m_anchor)
@@ -959,6 +989,23 @@ void PageView::paintEvent(QPaintEvent* event)
     painter.setPen(palette().text().color());
     const Position selFrom = std::min(m_anchor, m_caret);
     const Position selTo = std::max(m_anchor, m_caret);
+    // The caret while it blinks on; in overwrite the character under it
+    // drawn in reverse, where there is one.
+    const Position shownCaret = m_caret;
+    const bool caretOn = hasFocus() && m_caretShown && m_preedit.isEmpty();
+    Position blockFrom = -1;
+    Position blockTo = -1;
+    std::int64_t blockLine = -1;
+    std::int64_t blockRow = -1;
+    if (caretOn && m_overwrite) {
+        const Line line = lineHolding(shownCaret);
+        if (shownCaret - line.start < line.length) {
+            blockFrom = shownCaret;
+            blockTo = nextCharacter(shownCaret);
+            blockLine = line.index;
+            blockRow = rowHolding(line, shownCaret - line.start);
+        }
+    }
     const int height = rowHeight();
     int y = 0;
     for (Row& row : visibleRows()) {
@@ -995,6 +1042,15 @@ void PageView::paintEvent(QPaintEvent* event)
                                      palette().highlight());
                 }
             }
+            if (row.line.index == blockLine && row.row == blockRow && blockFrom >= layoutFrom &&
+                blockTo <= layoutTo) {
+                QTextLayout::FormatRange block;
+                block.start = int(blockFrom - layoutFrom);
+                block.length = int(blockTo - blockFrom);
+                block.format.setBackground(palette().text());
+                block.format.setForeground(palette().base());
+                selections.push_back(block);
+            }
             const QTextLine drawn = row.layout->lineAt(row.layoutLine);
             const QPointF origin(2 + row.originX - m_scrollX,
                                  y - (drawn.isValid() ? drawn.y() : 0));
@@ -1014,8 +1070,8 @@ void PageView::paintEvent(QPaintEvent* event)
         }
         y += height;
     }
-    if (hasFocus() && m_caretShown && m_preedit.isEmpty())
-        painter.fillRect(caretRect(), palette().text());
+    if (caretOn && blockFrom < 0)
+        painter.fillRect(rowRect(shownCaret), palette().text());
 }
 
 void PageView::paintHeldCharacters(QPainter& painter, Row& row, const QPointF& origin,
@@ -1170,7 +1226,7 @@ void PageView::keyPressEvent(QKeyEvent* event)
         return typed(m_lineBreak);
     case Qt::Key_Insert:
         if (event->modifiers() == Qt::NoModifier)
-            m_overwrite = !m_overwrite;
+            setOverwrite(!m_overwrite);
         return;
     default:
         break;
@@ -1244,6 +1300,17 @@ void PageView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void PageView::wheelEvent(QWheelEvent* event)
 {
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Ctrl and the wheel ask for a zoom, a step a notch; fine-grained
+        // wheels add up to a notch.
+        m_wheelAngle += event->angleDelta().y();
+        const int notches = m_wheelAngle / kWheelStep;
+        m_wheelAngle -= notches * kWheelStep;
+        if (notches != 0)
+            emit zoomRequested(notches);
+        event->accept();
+        return;
+    }
     const int steps = event->angleDelta().y() / 40;
     if (steps != 0)
         scrollRows(-steps);

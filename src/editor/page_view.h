@@ -72,7 +72,9 @@ public:
 
     void setWordWrap(bool on);
     bool wordWrap() const { return m_wrap; }
-    void setOverwrite(bool on) { m_overwrite = on; }
+    // While overwrite is on the caret is a block as wide as the character
+    // under it, drawn in reverse; at a line's end it is the usual bar.
+    void setOverwrite(bool on);
     bool overwrite() const { return m_overwrite; }
     // What Enter types: the page's usual line break.
     void setLineBreak(const QString& lineBreak) { m_lineBreak = lineBreak; }
@@ -148,6 +150,9 @@ signals:
     void caretMoved();
     // The rows on screen changed (a scroll, a resize, an edit of lines).
     void viewMoved();
+    // Ctrl and the wheel turned by `steps` notches (up is positive); the
+    // view does not scroll, its owner zooms.
+    void zoomRequested(int steps);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -252,6 +257,9 @@ private:
     void deleteSelection();
     void selectAll() { setSelection(0, m_store.length()); }
     void pasteMouseSelection(const QPoint& at);
+    // The caret's rectangle were it at `position`: a bar, or in overwrite a
+    // block as wide as the character there (a space's at a line's end).
+    QRect caretArea(Position position);
 
     store::TextStore m_store;
     store::PageHistory m_history;
@@ -287,6 +295,7 @@ private:
 
     QList<QKeySequence> m_windowShortcuts;
     ClipboardGuard m_clipboardGuard;
+    int m_wheelAngle = 0; // Ctrl and wheel turns short of a notch
 };
 
 } // namespace mh
