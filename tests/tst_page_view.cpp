@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -114,6 +116,10 @@ private slots:
     void clipboardGuardDecides();
     void windowShortcutsReachTheWindow_data();
     void windowShortcutsReachTheWindow();
+    void dragMovesOrCopiesTheSelection_data();
+    void dragMovesOrCopiesTheSelection();
+    void pressOnTheSelectionWithoutMovingPlacesTheCaret();
+    void dropFromOutsideInsertsAtThePoint();
     void ctrlWheelAsksForZoomWithoutScrolling_data();
     void ctrlWheelAsksForZoomWithoutScrolling();
     void overwriteCaretIsABlockAsWideAsItsCharacter();
@@ -894,6 +900,163 @@ void TestPageView::windowShortcutsReachTheWindow()
     QCOMPARE(triggered, windowGetsIt ? 1 : 0);
     QCOMPARE(view->snapshot().text(), textAfter);
     QCOMPARE(view->anchor(), Position(anchorAfter));
+}
+
+void TestPageView::dragMovesOrCopiesTheSelection_data()
+{
+    // "alpha beta gamma" with "beta" selected and dragged: dropped on the
+    // view at a position, or ended elsewhere (dropAt -1) as the drag tells.
+    QTest::addColumn<int>("dropAt");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<int>("anchorAfter");
+    QTest::addColumn<int>("caretAfter");
+    const int move = Qt::MoveAction;
+    const int copy = Qt::CopyAction;
+    QTest::newRow("moved after") << 16 << move << "alpha  gammabeta" << 16 << 16;
+    QTest::newRow("moved before") << 0 << move << "betaalpha  gamma" << 4 << 4;
+    QTest::newRow("copied with Ctrl") << 16 << copy << "alpha beta gammabeta" << 20 << 20;
+    QTest::newRow("dropped on itself") << 8 << move << "alpha beta gamma" << 10 << 10;
+    QTest::newRow("moved elsewhere") << -1 << move << "alpha  gamma" << 6 << 6;
+    QTest::newRow("copied elsewhere") << -1 << copy << "alpha beta gamma" << 6 << 10;
+    QTest::newRow("cancelled") << -1 << int(Qt::IgnoreAction) << "alpha beta gamma" << 6 << 10;
+}
+
+void TestPageView::dragMovesOrCopiesTheSelection()
+{
+    QFETCH(int, dropAt);
+    QFETCH(int, action);
+    QFETCH(QString, textAfter);
+    QFETCH(int, anchorAfter);
+    QFETCH(int, caretAfter);
+    const QString before = QStringLiteral("alpha beta gamma");
+    Shown page(before);
+    PageView& view = page.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setSelection(6, 10);
+    QString carried;
+    Position shownAt = -2;
+    int runs = 0;
+    // Stands in for the platform's drag: over the view and dropped there as
+    // the user would, or ended elsewhere.
+    view.setDragRunner([&](QDrag& drag) {
+        ++runs;
+        const QMimeData* data = drag.mimeData();
+        carried = data->text();
+        if (dropAt < 0)
+            return Qt::DropAction(action);
+        const QPoint target = pointAt(view, dropAt);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(target, offered, data, Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &enter);
+        QDragMoveEvent over(target, offered, data, Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &over);
+        shownAt = view.dropPosition();
+        QDropEvent drop(target, offered, data, Qt::LeftButton, {});
+        drop.setDropAction(Qt::DropAction(action));
+        QApplication::sendEvent(view.viewport(), &drop);
+        return drop.isAccepted() ? Qt::DropAction(action) : Qt::IgnoreAction;
+    });
+    const QPoint press = pointAt(view, 8);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, press);
+    const QPoint away = press + QPoint(QApplication::startDragDistance() + 5, 0);
+    QMouseEvent move(QEvent::MouseMove, away, view.viewport()->mapToGlobal(away), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, away);
+
+    QCOMPARE(runs, 1);
+    QCOMPARE(carried, QStringLiteral("beta"));
+    if (dropAt >= 0)
+        QCOMPARE(shownAt, Position(dropAt));
+    QCOMPARE(view.dropPosition(), Position(-1));
+    QCOMPARE(page.text(), textAfter);
+    QCOMPARE(view.anchor(), Position(anchorAfter));
+    QCOMPARE(view.caret(), Position(caretAfter));
+    // A change is one step to undo.
+    QCOMPARE(view.canUndo(), textAfter != before);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.text(), before);
+}
+
+void TestPageView::pressOnTheSelectionWithoutMovingPlacesTheCaret()
+{
+    Shown page(QStringLiteral("alpha beta gamma"));
+    PageView& view = page.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    int runs = 0;
+    view.setDragRunner([&runs](QDrag&) {
+        ++runs;
+        return Qt::IgnoreAction;
+    });
+    view.setSelection(6, 10);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointAt(view, 8));
+    QCOMPARE(runs, 0);
+    QCOMPARE(view.anchor(), Position(8));
+    QCOMPARE(view.caret(), Position(8));
+    // Past the end of the text a press selects anew; it drags nothing.
+    view.setSelection(0, 16);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    const QPoint pastEnd(view.viewport()->width() - 10, pointAt(view, 16).y());
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, pastEnd);
+    const QPoint away = pastEnd - QPoint(QApplication::startDragDistance() + 40, 0);
+    QMouseEvent move(QEvent::MouseMove, away, view.viewport()->mapToGlobal(away), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, away);
+    QCOMPARE(runs, 0);
+    QCOMPARE(view.anchor(), Position(16));
+}
+
+void TestPageView::dropFromOutsideInsertsAtThePoint()
+{
+    const QString before = QStringLiteral("abc\n\nxyz");
+    Shown page(before);
+    PageView& view = page.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setSelection(0, 1);
+    // The empty line's row: nothing drawn on it but the drop caret.
+    const QRect emptyRow(0, view.positionRect(4).top(), view.viewport()->width(),
+                         view.positionRect(4).height());
+    const QColor ink = view.palette().text().color();
+    QMimeData text;
+    text.setText(QStringLiteral("NEW"));
+    const QPoint target = pointAt(view, 4);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    const auto over = [&](const QMimeData& data) {
+        QDragEnterEvent enter(target, offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &enter);
+        QDragMoveEvent move(target, offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &move);
+        return enter.isAccepted() && move.isAccepted();
+    };
+    QVERIFY(over(text));
+    QCOMPARE(view.dropPosition(), Position(4));
+    QVERIFY(pixelsOf(view, ink, emptyRow) > 0);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view.viewport(), &leave);
+    QCOMPARE(view.dropPosition(), Position(-1));
+    QCOMPARE(pixelsOf(view, ink, emptyRow), 0);
+
+    // Data without text is not taken.
+    QMimeData nothing;
+    nothing.setHtml(QStringLiteral("<b>x</b>"));
+    QVERIFY(!over(nothing));
+    QDropEvent refused(target, offered, &nothing, Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &refused);
+    QVERIFY(!refused.isAccepted());
+    QCOMPARE(page.text(), before);
+
+    QVERIFY(over(text));
+    QDropEvent drop(target, offered, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(page.text(), QStringLiteral("abc\nNEW\nxyz"));
+    QCOMPARE(view.anchor(), Position(7));
+    QCOMPARE(view.caret(), Position(7));
+    QCOMPARE(view.dropPosition(), Position(-1));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.text(), before);
 }
 
 void TestPageView::ctrlWheelAsksForZoomWithoutScrolling_data()

@@ -8,6 +8,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
@@ -16,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
@@ -99,6 +105,10 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    m_dragScroll.setInterval(50);
+    connect(&m_dragScroll, &QTimer::timeout, this, &PageView::dragScrollStep);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
     m_widths = std::make_unique<FontWidths>(font());
@@ -989,10 +999,12 @@ void PageView::paintEvent(QPaintEvent* event)
     painter.setPen(palette().text().color());
     const Position selFrom = std::min(m_anchor, m_caret);
     const Position selTo = std::max(m_anchor, m_caret);
-    // The caret while it blinks on; in overwrite the character under it
+    // The caret shown: where a drag over the view would drop, else the
+    // caret while it blinks on. In overwrite it is the character under it
     // drawn in reverse, where there is one.
-    const Position shownCaret = m_caret;
-    const bool caretOn = hasFocus() && m_caretShown && m_preedit.isEmpty();
+    const bool dropping = m_dropCaret >= 0;
+    const Position shownCaret = dropping ? m_dropCaret : m_caret;
+    const bool caretOn = dropping || (hasFocus() && m_caretShown && m_preedit.isEmpty());
     Position blockFrom = -1;
     Position blockTo = -1;
     std::int64_t blockLine = -1;
@@ -1258,12 +1270,29 @@ void PageView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_lastClick = point;
-    moveCaret(at, event->modifiers() & Qt::ShiftModifier);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    // A press on the selection's text may start dragging it.
+    if (!shift && m_caret != m_anchor && at >= std::min(m_anchor, m_caret) &&
+        at <= std::max(m_anchor, m_caret) && overText(point)) {
+        m_mightDrag = true;
+        m_dragStart = point;
+        return;
+    }
+    moveCaret(at, shift);
     m_selecting = true;
 }
 
 void PageView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_mightDrag) {
+        if ((event->buttons() & Qt::LeftButton) &&
+            (event->position().toPoint() - m_dragStart).manhattanLength() >
+                QApplication::startDragDistance()) {
+            m_mightDrag = false;
+            startDrag();
+        }
+        return;
+    }
     if (!m_selecting || !(event->buttons() & Qt::LeftButton))
         return;
     QPoint point = event->position().toPoint();
@@ -1285,6 +1314,11 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_selecting = false;
+    // Let go without dragging: the caret goes where the button was released.
+    if (m_mightDrag && event->button() == Qt::LeftButton) {
+        m_mightDrag = false;
+        moveCaret(positionAt(event->position().toPoint()), false);
+    }
     if (event->button() == Qt::LeftButton && m_caret != m_anchor)
         QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
 }
@@ -1293,6 +1327,7 @@ void PageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    m_mightDrag = false;
     selectWordAt(positionAt(event->position().toPoint()));
     m_lastDoubleClick = QDateTime::currentMSecsSinceEpoch();
     m_lastClick = event->position().toPoint();
@@ -1596,6 +1631,138 @@ void PageView::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+bool PageView::overText(const QPoint& point)
+{
+    std::int64_t line = m_topLine;
+    std::int64_t row = m_topRow;
+    if (point.y() < 0 || !stepRows(line, row, point.y() / rowHeight()))
+        return false;
+    Row drawn = rowOf(lineAt(line), row);
+    const double x = point.x() - 2 + m_scrollX;
+    return x >= xOf(drawn, drawn.from) && x <= xOf(drawn, drawn.to);
+}
+
+void PageView::startDrag()
+{
+    const Position from = std::min(m_anchor, m_caret);
+    const Position to = std::max(m_anchor, m_caret);
+    // What leaves is the page's text as it is.
+    auto* data = new QMimeData;
+    data->setText(m_store.snapshot().text(from, to - from));
+    QPointer<QDrag> drag = new QDrag(viewport());
+    drag->setMimeData(data);
+    QPointer<PageView> self(this);
+    m_dragging = true;
+    m_droppedHere = false;
+    const Qt::DropAction action = m_dragRunner
+                                      ? m_dragRunner(*drag)
+                                      : drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    if (drag)
+        drag->deleteLater();
+    if (!self)
+        return;
+    m_dragging = false;
+    // Moved somewhere else: the text leaves the page. A move onto the view
+    // itself was made by the drop.
+    if (action == Qt::MoveAction && !m_droppedHere && std::min(m_anchor, m_caret) == from &&
+        std::max(m_anchor, m_caret) == to)
+        replaceSelection(QString());
+}
+
+void PageView::showDropCaret(Position position)
+{
+    if (position == m_dropCaret)
+        return;
+    // The drop caret stands in for the caret while it is shown.
+    const QRect before = m_dropCaret >= 0 ? caretArea(m_dropCaret) : caretRect();
+    m_dropCaret = position;
+    const QRect after = m_dropCaret >= 0 ? caretArea(m_dropCaret) : caretRect();
+    viewport()->update(before.adjusted(-2, 0, 2, 0));
+    viewport()->update(after.adjusted(-2, 0, 2, 0));
+}
+
+void PageView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!carriesText(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void PageView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!carriesText(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    m_dragPoint = event->position().toPoint();
+    showDropCaret(positionAt(m_dragPoint));
+    // Near the top or the bottom the view scrolls, bringing more of the
+    // page within reach of the drop.
+    const int margin = std::min(viewport()->height() / 3, 20);
+    if (m_dragPoint.y() < margin || m_dragPoint.y() >= viewport()->height() - margin) {
+        if (!m_dragScroll.isActive())
+            m_dragScroll.start();
+    } else {
+        m_dragScroll.stop();
+    }
+    event->acceptProposedAction();
+}
+
+void PageView::dragScrollStep()
+{
+    const int margin = std::min(viewport()->height() / 3, 20);
+    if (m_dragPoint.y() < margin) {
+        scrollRows(-1);
+    } else if (m_dragPoint.y() >= viewport()->height() - margin) {
+        scrollRows(1);
+    } else {
+        m_dragScroll.stop();
+        return;
+    }
+    showDropCaret(positionAt(m_dragPoint));
+}
+
+void PageView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_dragScroll.stop();
+    showDropCaret(-1);
+    event->accept();
+}
+
+void PageView::dropEvent(QDropEvent* event)
+{
+    m_dragScroll.stop();
+    showDropCaret(-1);
+    const QMimeData* data = event->mimeData();
+    if (!carriesText(data)) {
+        event->ignore();
+        return;
+    }
+    const Position at = positionAt(event->position().toPoint());
+    const QString text = data->text();
+    const Position from = std::min(m_anchor, m_caret);
+    const Position to = std::max(m_anchor, m_caret);
+    if (m_dragging)
+        m_droppedHere = true;
+    if (m_dragging && event->dropAction() == Qt::MoveAction) {
+        if (at >= from && at <= to) {
+            // Dropped on itself: the text stays, the caret goes after it.
+            setSelection(to, to);
+        } else {
+            // Taken from its place and put at the drop: one step to undo.
+            m_history.beginGroup();
+            replace(from, to - from, QString());
+            replace(at > to ? at - (to - from) : at, 0, text);
+            m_history.endGroup();
+        }
+    } else {
+        replace(at, 0, text);
+    }
+    event->acceptProposedAction();
 }
 
 } // namespace mh

@@ -16,7 +16,9 @@
 #include <memory>
 #include <unordered_map>
 
+class QDrag;
 class QMenu;
+class QMimeData;
 class QPainter;
 
 namespace mh
@@ -93,6 +95,13 @@ public:
     // delete and select all, with Qt's own (translated) texts and object
     // names ("edit-undo" ... "select-all"). The caller owns it.
     QMenu* createContextMenu();
+    // Runs a drag of the selection out of the view and tells how it ended
+    // (QDrag::exec offering copy and move, move first, by default). Tests
+    // stand in for the platform's drag with it, dropping while it runs.
+    using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+    // Where a drag over the view would drop, -1 when none is over it.
+    Position dropPosition() const { return m_dropCaret; }
 
     // ---- What others add to the view.
     //
@@ -168,6 +177,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
 
@@ -257,6 +270,11 @@ private:
     void deleteSelection();
     void selectAll() { setSelection(0, m_store.length()); }
     void pasteMouseSelection(const QPoint& at);
+    // Whether a point of the viewport is over the text of its row.
+    bool overText(const QPoint& point);
+    void startDrag();
+    void showDropCaret(Position position);
+    void dragScrollStep();
     // The caret's rectangle were it at `position`: a bar, or in overwrite a
     // block as wide as the character there (a space's at a line's end).
     QRect caretArea(Position position);
@@ -296,6 +314,18 @@ private:
     QList<QKeySequence> m_windowShortcuts;
     ClipboardGuard m_clipboardGuard;
     int m_wheelAngle = 0; // Ctrl and wheel turns short of a notch
+    // A press on the selection may start a drag once the pointer moves far
+    // enough; let go first, it puts the caret there.
+    bool m_mightDrag = false;
+    QPoint m_dragStart;
+    DragRunner m_dragRunner;
+    // While a drag of ours runs: the range dragged, and whether it was
+    // dropped on this view.
+    bool m_dragging = false;
+    bool m_droppedHere = false;
+    Position m_dropCaret = -1;
+    QPoint m_dragPoint;
+    QTimer m_dragScroll;
 };
 
 } // namespace mh
