@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QToolButton>
 #include <QTreeView>
 #include <tidy/tidyenum.h>
@@ -56,13 +55,6 @@ void checkPage(WindowFixture& f, const QString& text)
     f.doc().setKas(QString());
     f.trigger("mnuCheckHtml");
     f.window().htmlChecker()->waitForCheck();
-}
-
-// The page's text from the caret to the end of its line.
-QString atCaret(WindowFixture& f)
-{
-    const QTextCursor caret = f.text().textCursor();
-    return caret.block().text().mid(caret.positionInBlock());
 }
 
 CheckPanel* panelOf(WindowFixture& f)
@@ -209,7 +201,7 @@ private slots:
         list->setFocus();
         list->setCurrentIndex(list->model()->index(int(foo - problems.begin()), 0));
         QTest::keyClick(list, Qt::Key_Return);
-        QVERIFY(atCaret(f).startsWith(QStringLiteral("<foo>")));
+        QVERIFY(f.restOfCaretLine().startsWith(QStringLiteral("<foo>")));
         QVERIFY(f.text().hasFocus());
         QCOMPARE(list->model()->index(int(foo - problems.begin()), 0).data().toInt(), line);
         QCOMPARE(list->model()->index(int(foo - problems.begin()), 1).data().toInt(), column);
@@ -230,8 +222,8 @@ private slots:
         // A double-click is a click, then the second press and its release.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(atCaret(f).startsWith(QStringLiteral("<img")));
-        QCOMPARE(f.text().textCursor().blockNumber(), 3);
+        QVERIFY(f.restOfCaretLine().startsWith(QStringLiteral("<img")));
+        QCOMPARE(f.caretLine(), 3);
         QVERIFY(f.text().hasFocus());
     }
 
@@ -245,8 +237,7 @@ private slots:
         QVERIFY(problems.size() >= 3);
         QTreeView* list = control<QTreeView>(panelOf(f), "lstProblems");
         const auto at = [&f](const Problem& p) {
-            const QTextCursor caret = f.text().textCursor();
-            return caret.blockNumber() + 1 == p.line && caret.positionInBlock() == p.offset;
+            return f.caretLine() + 1 == p.line && f.caretColumn() == p.offset;
         };
         // F8 visits every problem in page order, each once, then wraps.
         for (std::size_t i = 0; i < problems.size(); ++i) {
@@ -267,10 +258,10 @@ private slots:
         // line 5 and the previous is the last on line 3.
         f.text().setSelStart(f.text().Text().indexOf(QStringLiteral("<p>b")));
         QTest::keyClick(&f.text(), Qt::Key_F8);
-        QCOMPARE(f.text().textCursor().blockNumber() + 1, 5);
+        QCOMPARE(f.caretLine() + 1, 5);
         f.text().setSelStart(f.text().Text().indexOf(QStringLiteral("<p>b")));
         QTest::keyClick(&f.text(), Qt::Key_F8, Qt::ShiftModifier);
-        QCOMPARE(f.text().textCursor().blockNumber() + 1, 3);
+        QCOMPARE(f.caretLine() + 1, 3);
         const auto lastOnLine3 = std::find_if(problems.rbegin(), problems.rend(),
                                               [](const Problem& p) { return p.line == 3; });
         QVERIFY(at(*lastOnLine3));
@@ -297,13 +288,15 @@ private slots:
         const QString page = QStringLiteral("<html>\r\n<body>\r\n<table><tr><td>&x <foo>\r\n");
         f.text().setText(page);
         f.doc().setKas(QStringLiteral("*"));
-        const int undoSteps = f.text().document()->availableUndoSteps();
+        // The page as given has no undo step; the check adds none.
+        QVERIFY(!f.doc().isUndoAvailable());
         f.trigger("mnuCheckHtml");
         f.window().htmlChecker()->waitForCheck();
         QVERIFY(!f.window().htmlChecker()->problems().empty());
         QCOMPARE(f.text().Text(), page);
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
-        QCOMPARE(f.text().document()->availableUndoSteps(), undoSteps);
+        QVERIFY(!f.doc().isUndoAvailable());
+        QVERIFY(!f.doc().isRedoAvailable());
         f.doc().setKas(QString());
         f.trigger("mnuCheckHtml");
         f.window().htmlChecker()->waitForCheck();
@@ -327,7 +320,7 @@ private slots:
         QVERIFY(f.text().hasFocus());
         // Closed, its problems still lead F8.
         QTest::keyClick(&f.text(), Qt::Key_F8);
-        QCOMPARE(f.text().textCursor().blockNumber(), 0);
+        QCOMPARE(f.caretLine(), 0);
         QVERIFY(f.doc().statusText() != QStringLiteral("問題はありません"));
         f.trigger("mnuCheckHtml");
         f.window().htmlChecker()->waitForCheck();

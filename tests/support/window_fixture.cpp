@@ -66,3 +66,20 @@ void WindowFixture::selectBetweenBrackets(const QString& selection)
     QCOMPARE(text().SelText(), selection);
     doc().setKas(QString());
 }
+
+std::int64_t WindowFixture::caretLine()
+{
+    return doc().lineOf(doc().caret());
+}
+
+mh::Document::Position WindowFixture::caretColumn()
+{
+    return doc().caret() - doc().lineStart(caretLine());
+}
+
+QString WindowFixture::restOfCaretLine()
+{
+    const std::int64_t line = caretLine();
+    const mh::Document::Position end = doc().lineStart(line) + doc().lineLength(line);
+    return doc().page().text(doc().caret(), end - doc().caret());
+}

@@ -27,6 +27,13 @@ public:
     // page clean, as an insertion's starting point.
     void selectBetweenBrackets(const QString& selection);
 
+    // Read through the page interface: the caret's line (from 0), its place
+    // in the line (code units from the line's start), and the page's text
+    // from the caret to the end of its line.
+    std::int64_t caretLine();
+    mh::Document::Position caretColumn();
+    QString restOfCaretLine();
+
 private:
     std::unique_ptr<mh::main> m_window;
 };
