@@ -8,7 +8,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
 
 using namespace mh;
 
@@ -57,11 +56,11 @@ private slots:
             QCOMPARE(f.doc().statusText(), QStringLiteral("対応するタグが見つかりません"));
             return;
         }
-        QCOMPARE(f.text().textCursor().position(), jumpTo);
+        QCOMPARE(f.doc().caret(), Document::Position(jumpTo));
         QCOMPARE(f.doc().statusText(), QString());
         // And back: the caret is now in the partner.
         f.trigger("mnuPartnerTag");
-        QCOMPARE(f.text().textCursor().position(), marks[0].first);
+        QCOMPARE(f.doc().caret(), Document::Position(marks[0].first));
     }
 
     // Far partners are found up to the window around the caret, and said
@@ -74,13 +73,13 @@ private slots:
         f.text().setText(QStringLiteral("<DIV>\r\n") + near + QStringLiteral("</DIV>"));
         f.text().setSelStart(1);
         f.trigger("mnuPartnerTag");
-        QCOMPARE(f.text().textCursor().block().text(), QStringLiteral("</DIV>"));
+        QCOMPARE(f.restOfCaretLine(), QStringLiteral("</DIV>"));
 
         const QString far = filler.repeated(3 * FreeSpace::kTagWindow / filler.size() / 2);
         f.text().setText(QStringLiteral("<DIV>\r\n") + far + QStringLiteral("</DIV>"));
         f.text().setSelStart(1);
         f.trigger("mnuPartnerTag");
-        QCOMPARE(f.text().textCursor().position(), 1);
+        QCOMPARE(f.doc().caret(), Document::Position(1));
         QCOMPARE(f.doc().statusText(), QStringLiteral("対応するタグが見つかりません"));
     }
 
@@ -141,9 +140,9 @@ private slots:
         QCOMPARE(f.text().SelStart(), 11);
         QCOMPARE(keys.size(), 1);
         QCOMPARE(keys.at(0).at(0).toInt(), int('/'));
-        f.text().undo();
+        f.doc().undo();
         QCOMPARE(f.text().Text(), QStringLiteral("<P>text<"));
-        f.text().redo();
+        f.doc().redo();
         QCOMPARE(f.text().Text(), QStringLiteral("<P>text</P>"));
 
         f.text().setText(QStringLiteral("<P>text"));
@@ -222,9 +221,9 @@ private slots:
         QCOMPARE(changes.size(), 0);
         QCOMPARE(f.doc().Kas(), QStringLiteral("62"));
         QCOMPARE(f.text().Text(), QStringLiteral("<B>x</B>"));
-        f.text().undo();
+        f.doc().undo();
         QCOMPARE(f.text().Text(), QStringLiteral("<B>x<"));
-        f.text().redo();
+        f.doc().redo();
         QCOMPARE(f.text().Text(), QStringLiteral("<B>x</B>"));
     }
 
