@@ -1,6 +1,7 @@
 // The View menu's line numbers, word wrap, zoom and editor font, and the
 // settings that keep them and the window's place.
 #include "app/view_settings.h"
+#include "support/editing_area.h"
 #include "support/seams.h"
 #include "support/window_fixture.h"
 #include "toolkit/screen_placement.h"
@@ -18,8 +19,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QWheelEvent>
 
 using namespace mh;
@@ -142,7 +141,8 @@ private slots:
     void gutterNumbersFollowThePageLines()
     {
         QFETCH(bool, wrap);
-        FreeSpace editor;
+        StandalonePage page;
+        FreeSpace& editor = page.area;
         editor.resize(300, 400);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(numbersOf(labels), QList<int>({1, 2, 3, 4, 5}));
         // Each number stands beside the first row of its line.
         for (const FreeSpace::LineLabel& label : labels) {
-            QTextCursor start(editor.document()->findBlockByNumber(label.number - 1));
-            const QRect caret = editor.cursorRect(start);
+            page.doc.setCaret(page.doc.lineStart(label.number - 1));
+            const QRect caret = editor.cursorRect();
             QVERIFY(qAbs(caret.top() - label.top) <= 1);
             QVERIFY(label.height >= caret.height() - 1 && label.height <= caret.height() + 1);
         }
@@ -172,7 +172,8 @@ private slots:
 
     void gutterShowsOnlyTheLinesOnScreenAndWidensByDigits()
     {
-        FreeSpace editor;
+        StandalonePage page;
+        FreeSpace& editor = page.area;
         editor.resize(300, 200);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -192,12 +193,11 @@ private slots:
         QVERIFY(labels.last().top <= editor.viewport()->height());
 
         // The hundredth line needs a third digit; the margin follows.
-        editor.moveCursor(QTextCursor::End);
-        editor.insertPlainText(QStringLiteral("\nline 100"));
+        page.doc.replaceRange(page.doc.page().length(), 0, QStringLiteral("\nline 100"));
         QVERIFY(editor.lineNumberGutter()->width() > twoDigits);
         QCOMPARE(editor.viewport()->x() - editor.contentsRect().x(),
                  editor.lineNumberGutter()->width());
-        editor.undo();
+        page.doc.undo();
         QCOMPARE(editor.lineNumberGutter()->width(), twoDigits);
     }
 
