@@ -130,7 +130,7 @@ void tst_recovery_window::oneQuestionRestoresWithEnter()
     QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
     QCOMPARE(f.doc().pageFormat().encoding, mh::TextEncoding::Utf8);
     // The caret after the last change; the file untouched until a save.
-    QCOMPARE(f.text().textCursor().position(), 23);
+    QCOMPARE(f.doc().caret(), mh::Document::Position(23));
     QCOMPARE(contentsOf(file), kFileBytes);
     QVERIFY(!QFile::exists(fileJournal));
     QVERIFY(QFile::exists(untitledJournal));
