@@ -7,6 +7,7 @@
 #include "files/file_open.h"
 #include "recovery/journal.h"
 #include "recovery/journal_records.h"
+#include "support/editing_area.h"
 #include "support/journal_files.h"
 #include "support/seams.h"
 #include "support/test_files.h"
@@ -17,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QTimer>
 
 namespace
@@ -97,17 +97,23 @@ void tst_page_loading::slicesKeepTheText_data()
 void tst_page_loading::slicesKeepTheText()
 {
     QFETCH(QString, text);
-    mh::FreeSpace sliced;
-    mh::FreeSpace whole;
-    whole.setText(text);
-    auto* load = new mh::ChunkedLoad(&sliced, text);
+    StandalonePage sliced;
+    StandalonePage whole;
+    whole.area.setText(text);
+    auto* load = new mh::ChunkedLoad(&sliced.area, text);
     QSignalSpy finished(load, &mh::ChunkedLoad::finished);
     load->start();
     QVERIFY(finished.count() == 1 || finished.wait(20000));
-    QCOMPARE(sliced.document()->blockCount(), whole.document()->blockCount());
-    QCOMPARE(sliced.Text(), whole.Text());
-    QVERIFY(!sliced.document()->isUndoAvailable());
-    QVERIFY(!sliced.isReadOnly());
+    // The same lines, starting at the same places, and the same text.
+    QCOMPARE(sliced.doc.lineCount(), whole.doc.lineCount());
+    for (std::int64_t line = 0; line < whole.doc.lineCount(); ++line) {
+        QCOMPARE(sliced.doc.lineStart(line), whole.doc.lineStart(line));
+        QCOMPARE(sliced.doc.lineLength(line), whole.doc.lineLength(line));
+    }
+    QCOMPARE(sliced.doc.page().text(), whole.doc.page().text());
+    QCOMPARE(sliced.area.Text(), whole.area.Text());
+    QVERIFY(!sliced.doc.isUndoAvailable());
+    QVERIFY(!sliced.area.isReadOnly());
 }
 
 void tst_page_loading::largePageOpensAsAfterOneCall()
@@ -134,7 +140,7 @@ void tst_page_loading::largePageOpensAsAfterOneCall()
 
     const QString expected = QString::fromUtf8(m_largeBytes).chopped(2);
     QVERIFY(f.text().Text() == expected);
-    QVERIFY(!f.text().document()->isUndoAvailable());
+    QVERIFY(!f.doc().isUndoAvailable());
     QCOMPARE(f.doc().Kas(), QString());
     QCOMPARE(f.doc().Tag(), m_large);
     QCOMPARE(f.text().SelStart(), 0);
@@ -152,10 +158,14 @@ void tst_page_loading::largePageOpensAsAfterOneCall()
     QCOMPARE(parsed.header.path, m_large);
     QVERIFY(!parsed.hasEdits());
 
-    // After the load the page is an ordinary one: a key is one undo step.
+    // After the load the page is an ordinary one: a key is one undo step,
+    // and undoing it gives back the page as loaded.
     QTest::keyClicks(&f.text(), "k");
-    QCOMPARE(f.text().document()->availableUndoSteps(), 1);
     QVERIFY(f.doc().isModified());
+    QVERIFY(f.doc().isUndoAvailable());
+    f.doc().undo();
+    QVERIFY(!f.doc().isUndoAvailable());
+    QVERIFY(f.text().Text() == expected);
 }
 
 void tst_page_loading::droppingThePageCancelsTheLoad_data()
