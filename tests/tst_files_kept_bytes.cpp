@@ -1,8 +1,8 @@
 // A page read from a file is saved back byte for byte where nobody touched
 // it: mixed line breaks, both byte forms of one character, a mark and a
 // missing closing break stay; only what is typed is encoded.
+#include "editor/document.h"
 #include "editor/free_space.h"
-#include "editor/page_text.h"
 #include "files/file_source.h"
 #include "support/seams.h"
 #include "support/test_files.h"
@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
 
 using namespace mh;
 
@@ -31,18 +30,15 @@ QString openBytes(WindowFixture& f, Seams& seams, const QTemporaryDir& dir, cons
 
 bool heldOverItsFile(WindowFixture& f)
 {
-    const PageText* text = PageText::of(f.doc().freeSpace()->document());
-    return text && std::dynamic_pointer_cast<const FileSource>(text->source());
+    return std::dynamic_pointer_cast<const FileSource>(f.doc().pageSource()) != nullptr;
 }
 
 // Puts the caret at a page position and types there (a character outside
 // the keyboard's reach goes in as a command puts text in).
 void typeAt(WindowFixture& f, int position, const QString& text)
 {
+    f.doc().setCaret(position);
     FreeSpace* page = f.doc().freeSpace();
-    QTextCursor cursor = page->textCursor();
-    cursor.setPosition(position);
-    page->setTextCursor(cursor);
     page->setFocus();
     if (text.size() == 1)
         QTest::keyClicks(page, text);
