@@ -76,7 +76,7 @@ private slots:
         const QString head = QStringLiteral("<meta charset=utf-8>\r\n");
         QCOMPARE(fs.Text(), head + kLine);
         QCOMPARE(fs.textLength(), head.size() + kLine.size());
-        QCOMPARE(fs.document()->blockCount(), 2);
+        QCOMPARE(f.doc().lineCount(), 2);
         fs.setSelStart(head.size() + 4);
         fs.setSelLength(7);
         QCOMPARE(fs.SelText(), QStringLiteral("\u2028b\u2029c\uFDD0d\uFDD1"));
@@ -148,7 +148,7 @@ private slots:
                 QTest::keyClick(&fs, Qt::Key_V, Qt::ControlModifier);
         }
         QCOMPARE(fs.Text(), QStringLiteral("[") + kLine + QStringLiteral("]"));
-        QCOMPARE(fs.document()->blockCount(), 1);
+        QCOMPARE(f.doc().lineCount(), 1);
         QCOMPARE(fs.SelStart(), 1 + kLine.size());
 
         QTemporaryDir dir;
@@ -193,7 +193,7 @@ private slots:
         else
             f.click(qPrintable(way));
         QVERIFY(fs.Text().contains(before + QStringLiteral("\u2028b\u2029c\uFDD0d\uFDD1") + after));
-        QCOMPARE(fs.document()->blockCount(), 2);
+        QCOMPARE(f.doc().lineCount(), 2);
         f.click("savCmd");
         QVERIFY(seams.messages.isEmpty());
         QVERIFY(
