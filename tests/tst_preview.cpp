@@ -78,7 +78,7 @@ QVariant evaluate(QWebEngineView* view, const QString& script)
 
 void setPage(WindowFixture& f, const QString& text)
 {
-    f.text().setPlainText(FreeSpace::toDocumentText(text));
+    f.text().setText(text);
 }
 
 // Shows the pane and waits for its first render.
