@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -46,7 +45,10 @@ QString megabytes(qint64 kb)
 void measureCheck(mh::main& window, const Repeats& repeats, PageFigures& figures)
 {
     mh::HtmlChecker* checker = window.htmlChecker();
-    const QByteArray utf8 = window.freeSpace()->document()->toPlainText().toUtf8();
+    // The page as plain text, its lines broken by LF, for tidy alone.
+    QString text = window.document().page().text();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    const QByteArray utf8 = text.toUtf8();
     figures.checkPeakBeforeKb = peakResidentKb();
     double longest = 0;
     const std::vector<Timing> timings = measureInterleaved(

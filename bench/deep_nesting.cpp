@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTextCursor>
 
 #include <cstdio>
 
@@ -83,11 +82,8 @@ QString deepNestingReport()
         page->setText(QStringLiteral("<div>").repeated(depth) + QStringLiteral("x") +
                       QStringLiteral("</div>").repeated(depth));
         settle();
-        const auto caretAt = [page](int position) {
-            QTextCursor cursor = page->textCursor();
-            cursor.setPosition(position);
-            page->setTextCursor(cursor);
-        };
+        mh::Document& document = window.document();
+        const auto caretAt = [&document](int position) { document.setCaret(position); };
         bool paired = false;
         const Timing search = measure(
             10, {[&] { caretAt(1); }, [&] { paired = page->tagPairAtCaret().hasPartner(); }});

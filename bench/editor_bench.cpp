@@ -6,6 +6,7 @@
 #include "check_bench.h"
 #include "event_stall.h"
 #include "find_bench.h"
+#include "page_find.h"
 #include "platform_floor.h"
 
 #include "app/command_table.h"
@@ -29,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
-#include <QTextDocument>
 
 #include <cstdio>
 #include <unistd.h>
@@ -74,17 +74,34 @@ void sendClick(QWidget* viewport, const QPoint& at)
 
 // Selects the first ten characters of a paragraph at or after the middle of
 // the page: plain Japanese text with no tag characters in it.
-void selectWordsToWrap(mh::FreeSpace& fs)
+void selectWordsToWrap(mh::Document& document)
 {
-    QTextDocument* doc = fs.document();
+    const mh::store::Snapshot page = document.page();
     const QString marker = QStringLiteral("<P>");
-    QTextCursor found = doc->find(marker, doc->characterCount() / 2);
-    if (found.isNull())
-        found = doc->find(marker, 0);
-    QTextCursor cursor(doc);
-    cursor.setPosition(found.isNull() ? 0 : found.selectionEnd());
-    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 10);
-    fs.setTextCursor(cursor);
+    mh::store::Position found = findInPage(page, marker, page.length() / 2);
+    if (found < 0)
+        found = findInPage(page, marker, 0);
+    const mh::store::Position start = found < 0 ? 0 : found + marker.size();
+    document.select(start, std::min(start + 10, page.length()));
+}
+
+// Qt's own caret queries, for comparison: on the bare edit, which holds the
+// same page, its cursor mid-page with kShortSelection characters selected
+// as the editor's is for its own queries.
+void measureQtQueries(QPlainTextEdit& edit, const Repeats& repeats, PageFigures& figures)
+{
+    const int end = edit.document()->characterCount() - 1;
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(end / 2);
+    cursor.setPosition(qMin(end, end / 2 + kShortSelection), QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    settle();
+    const int batch = 200;
+    figures.qtBlockNumber = measureBatched(
+        repeats.query, batch, [&edit] { g_sink = g_sink + edit.textCursor().blockNumber(); });
+    figures.qtSelectedText = measureBatched(repeats.query, batch, [&edit] {
+        g_sink = g_sink + edit.textCursor().selectedText().size();
+    });
 }
 
 // Bytes this process has handed to write() so far (all its threads).
@@ -196,6 +213,7 @@ PageFigures EditorBench::measurePage(const QString& path, const Repeats& repeats
     measureJournal(path, repeats, figures);
     measureWholeText(repeats, figures);
     measureMouse(repeats, figures);
+    measureQtQueries(*m_floorEdit, repeats, figures);
     // The bare edit has served; the commands run on the editor alone.
     m_floorEdit->clear();
     measureCommands(repeats, figures);
@@ -265,14 +283,15 @@ void EditorBench::measureStalls(const QString& path, PageFigures& figures)
 SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repeats)
 {
     mh::FreeSpace* fs = m_window->freeSpace();
+    const mh::Document& document = m_window->document();
     const QString scratch = path + QStringLiteral(".part.htm");
     const QString text = fs->Text();
-    const QString raw = fs->document()->toRawText();
+    const QString raw = document.page().text();
     const QByteArray bytes = encodeCodePage(text);
     SaveParts parts;
     const int samples = repeats.wholePage;
     parts.rawText =
-        measure(samples, {{}, [fs] { g_sink = g_sink + fs->document()->toRawText().size(); }});
+        measure(samples, {{}, [&document] { g_sink = g_sink + document.page().text().size(); }});
     parts.encodePage = measure(
         samples, {{}, [&raw] { g_sink = g_sink + mh::encodeParagraphs(raw).bytes.size(); }});
     parts.encode =
@@ -298,12 +317,13 @@ SaveParts EditorBench::measureSaveParts(const QString& path, const Repeats& repe
 
 void EditorBench::measureWholeText(const Repeats& repeats, PageFigures& figures)
 {
-    mh::FreeSpace* fs = m_window->freeSpace();
+    // The floor's pass is the bare edit's, which holds the same page.
+    QPlainTextEdit* floor = m_floorEdit.get();
     mh::main* window = m_window.get();
     const std::vector<Timing> whole = measureInterleaved(
         repeats.wholePage,
         {
-            {{}, [fs] { g_sink = g_sink + fs->document()->toPlainText().size(); }},
+            {{}, [floor] { g_sink = g_sink + floor->toPlainText().size(); }},
             {{},
              [window] { window->runCommand(mh::Command::DocumentInfo, mh::Trigger::MenuItem); }},
             {{},
@@ -365,7 +385,7 @@ void EditorBench::measureJournalKeys(const Repeats& repeats, PageFigures& figure
         figures.typedCharacter = measure(repeats.command, key);
         return;
     }
-    const QString base = fs->document()->toRawText();
+    const QString base = m_window->document().page().text();
     mh::recovery::JournalHeader header;
     header.path = m_window->Tag();
     constexpr int kBlocks = 4;
@@ -395,6 +415,7 @@ void EditorBench::measureJournalKeys(const Repeats& repeats, PageFigures& figure
 void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
 {
     mh::FreeSpace* fs = m_window->freeSpace();
+    mh::Document* document = &m_window->document();
     mh::main* window = m_window.get();
     fs->setFocus();
     fs->setSelStart(fs->textLength() / 2);
@@ -413,8 +434,8 @@ void EditorBench::measureCommands(const Repeats& repeats, PageFigures& figures)
     figures.enter =
         measure(repeats.command, {{}, [fs] { sendKey(fs, Qt::Key_Return, QStringLiteral("\r")); }});
     figures.directInsertion = measure(repeats.command, {{}, command(mh::Command::HorizontalRule)});
-    figures.wrap =
-        measure(repeats.command, {[fs] { selectWordsToWrap(*fs); }, command(mh::Command::Bold)});
+    figures.wrap = measure(repeats.command, {[document] { selectWordsToWrap(*document); },
+                                             command(mh::Command::Bold)});
     measureLineNumbers(repeats, figures);
 }
 
@@ -472,12 +493,8 @@ void EditorBench::measureQueries(const Repeats& repeats, PageFigures& figures)
     const int batch = 200;
     figures.caretQuery = measureBatched(
         repeats.query, batch, [fs] { g_sink = g_sink + fs->SelStart() + fs->SelLength(); });
-    figures.qtBlockNumber = measureBatched(
-        repeats.query, batch, [fs] { g_sink = g_sink + fs->textCursor().blockNumber(); });
     figures.shortSelText =
         measureBatched(repeats.query, batch, [fs] { g_sink = g_sink + fs->SelText().size(); });
-    figures.qtSelectedText = measureBatched(
-        repeats.query, batch, [fs] { g_sink = g_sink + fs->textCursor().selectedText().size(); });
 
     // A selection set a few lines from the caret, as commands set them, then
     // one set across the page, which scrolls the view each time.
@@ -496,20 +513,18 @@ void EditorBench::measureQueries(const Repeats& repeats, PageFigures& figures)
     const int far = length - length / 4;
     figures.selectionJump = measureBatched(repeats.query, batch, selectAlternately(near, far));
 
-    // The same two cursor moves with Qt's own positions, known beforehand.
+    // The same two selections through the page interface, their page
+    // positions known beforehand.
+    mh::Document& document = m_window->document();
     fs->setSelStart(near);
-    const int nearQt = fs->textCursor().position();
+    const mh::store::Position nearPage = document.caret();
     fs->setSelStart(far);
-    const int farQt = fs->textCursor().position();
-    const int endQt = fs->document()->characterCount() - 1;
+    const mh::store::Position farPage = document.caret();
+    const mh::store::Position end = document.page().length();
     figures.selectionJumpFloor = measureBatched(repeats.query, batch, [&] {
         toggle = !toggle;
-        QTextCursor cursor = fs->textCursor();
-        const int at = toggle ? nearQt : farQt;
-        cursor.setPosition(at);
-        fs->setTextCursor(cursor);
-        cursor.setPosition(qMin(endQt, at + kShortSelection), QTextCursor::KeepAnchor);
-        fs->setTextCursor(cursor);
+        const mh::store::Position at = toggle ? nearPage : farPage;
+        document.select(at, std::min(end, at + kShortSelection));
     });
     settle();
 }
@@ -533,7 +548,7 @@ void EditorBench::measureJournal(const QString& path, const Repeats& repeats, Pa
     // A restore of the page from kJournaledEdits edits, answered with
     // 復元する: find, replay, and the page in the editing area.
     const QString folder = stateFolder(QStringLiteral("recovery"));
-    const QString text = m_window->freeSpace()->document()->toRawText();
+    const QString text = m_window->document().page().text();
     setModalHook([](QDialog* form) {
         if (auto* restore = form->findChild<QPushButton*>(QStringLiteral("cmdRestore")))
             restore->click();

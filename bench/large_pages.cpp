@@ -3,6 +3,7 @@
 #include "bench_options.h"
 #include "event_stall.h"
 #include "find_bench.h"
+#include "page_find.h"
 #include "peak_memory.h"
 #include "platform_floor.h"
 #include "sample_page.h"
@@ -78,17 +79,42 @@ void sendKey(QWidget* target, Qt::Key key, const QString& text)
     QApplication::sendEvent(target, &release);
 }
 
+// Where the keys below are typed, on whichever edit: the caret put in the
+// middle of the page or at its top, and how many samples to take.
+struct KeyPlace {
+    std::function<void()> caretToMiddle;
+    std::function<void()> caretToTop;
+    int samples = kKeySamples;
+};
+
+// The editor's caret, put through the page interface. Its editing area
+// never lays a long line out whole, so every page gets all the samples.
+KeyPlace editorPlace(mh::Document& document)
+{
+    return {[&document] { document.setCaret(document.page().length() / 2); },
+            [&document] { document.setCaret(0); }, kKeySamples};
+}
+
+// The bare edit's own cursor. A page of a few long lines costs it seconds a
+// key, as it lays lines out whole; a few samples tell as much.
+KeyPlace floorPlace(QPlainTextEdit& edit)
+{
+    return {[&edit] {
+                QTextCursor middle(edit.document());
+                middle.setPosition(edit.document()->characterCount() / 2);
+                edit.setTextCursor(middle);
+            },
+            [&edit] { edit.setTextCursor(QTextCursor(edit.document())); },
+            edit.document()->blockCount() < 100 ? kFewKeySamples : kKeySamples};
+}
+
 // Keys and caret moves mid-page, on whichever edit.
-void measureKeys(QPlainTextEdit& edit, LargeRun& run)
+void measureKeys(QWidget& edit, const KeyPlace& place, LargeRun& run)
 {
     edit.setFocus();
-    QTextCursor middle(edit.document());
-    middle.setPosition(edit.document()->characterCount() / 2);
-    edit.setTextCursor(middle);
+    place.caretToMiddle();
     settle();
-    // A page of a few long lines costs seconds a key while lines are laid
-    // out whole; a few samples tell as much.
-    const int samples = edit.document()->blockCount() < 100 ? kFewKeySamples : kKeySamples;
+    const int samples = place.samples;
     run.keyMs = medianOf(samples, [&edit] { sendKey(&edit, Qt::Key_A, QStringLiteral("a")); });
     bool down = false;
     run.moveMs = medianOf(samples, [&edit, &down] {
@@ -103,10 +129,9 @@ void measureKeys(QPlainTextEdit& edit, LargeRun& run)
 
     // A comment opened at the top changes how every later line reads; it
     // is taken out again, untimed, between samples.
-    QTextCursor top(edit.document());
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
-        edit.setTextCursor(top);
+        place.caretToTop();
         times.push_back(timed([&edit] {
                             for (const char* key : {"<", "!", "-", "-"})
                                 sendKey(&edit, Qt::Key_unknown, QString::fromLatin1(key));
@@ -121,14 +146,13 @@ void measureKeys(QPlainTextEdit& edit, LargeRun& run)
 
 // The tag pair at a start tag in the middle of the page, the way the
 // editing area finds it when the caret stops there.
-void measurePartner(mh::FreeSpace& edit, LargeRun& run)
+void measurePartner(mh::FreeSpace& edit, mh::Document& document, LargeRun& run)
 {
-    QTextCursor tag =
-        edit.document()->find(QStringLiteral("<P>"), edit.document()->characterCount() / 2);
-    if (tag.isNull())
+    const mh::store::Snapshot page = document.page();
+    const mh::store::Position tag = findInPage(page, QStringLiteral("<P>"), page.length() / 2);
+    if (tag < 0)
         return;
-    tag.setPosition(tag.selectionStart() + 1);
-    edit.setTextCursor(tag);
+    document.setCaret(tag + 1);
     settle();
     run.partnerMs = medianOf(kKeySamples, [&edit] {
         if (!edit.tagPairAtCaret().hasPartner())
@@ -236,8 +260,8 @@ int reportLargeRun(bool editor, const QString& path, PageEncoding encoding)
         sendKey(window->freeSpace(), Qt::Key_A, QStringLiteral("a"));
         if (mh::recovery::Journal* journal = window->recovery().journal())
             journal->writeNow();
-        measureKeys(*window->freeSpace(), run);
-        measurePartner(*window->freeSpace(), run);
+        measureKeys(*window->freeSpace(), editorPlace(document), run);
+        measurePartner(*window->freeSpace(), document, run);
         // Last, with the peak taken before: the copies of the search do not count.
         run.peakKb = peakResidentKb();
         run.findStallMs = hostileFindStallMs(*window);
@@ -262,7 +286,7 @@ int reportLargeRun(bool editor, const QString& path, PageEncoding encoding)
         run.saveStallMs =
             longestStallMs([&] { floorSave(edit, saved, encoding); }, [] { return true; });
     });
-    measureKeys(edit, run);
+    measureKeys(edit, floorPlace(edit), run);
     print(run);
     QFile::remove(saved);
     std::_Exit(0);

@@ -98,7 +98,7 @@ KeyCost keyCost(mh::main& window)
     mh::FreeSpace* editor = window.freeSpace();
     caretInText(editor);
     QTest::qWait(200);
-    const int before = editor->document()->characterCount();
+    const mh::store::Position before = window.document().page().length();
     std::vector<double> samples;
     const double cpuBefore = threadCpuMicros();
     for (int i = 0; i < kKeys; ++i) {
@@ -112,7 +112,7 @@ KeyCost keyCost(mh::main& window)
     KeyCost cost;
     cost.cpuMicros = (threadCpuMicros() - cpuBefore) / kKeys;
     cost.ownMicros = median(samples);
-    cost.landed = editor->document()->characterCount() == before + kKeys;
+    cost.landed = window.document().page().length() == before + kKeys;
     return cost;
 }
 
@@ -317,7 +317,7 @@ int main(int argc, char* argv[])
         window.resize(1000, 700);
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
-        window.freeSpace()->setPlainText(mh::FreeSpace::toDocumentText(pageOf(size)));
+        window.freeSpace()->setText(pageOf(size));
         const KeyCost hidden = keyCost(window);
         window.menuItem(QStringLiteral("mnuPreviewPane"))->trigger();
         if (!firstRender(window)) {

@@ -107,7 +107,8 @@ const QList<FloorMeasure>& floorMeasures()
         {"Restore from a journal of 10 000 edits", "Open (FileOpen) of the same page",
          [](const PageFigures& f) { return f.restore; },
          [](const PageFigures& f) { return f.open; }, 2.0},
-        {"setSelStart + setSelLength across the page", "two setTextCursor, same jump",
+        {"setSelStart + setSelLength across the page",
+         "Document::select, same jump, its page positions known",
          [](const PageFigures& f) { return f.selectionJump; },
          [](const PageFigures& f) { return f.selectionJumpFloor; }, 0},
         {"Find next, the match near the end (bar open)",
@@ -148,12 +149,12 @@ const QList<FlatMeasure>& flatMeasures()
         {"Mouse move, 10 MB selected (tag tooltip)",
          [](const PageFigures& f) { return f.tooltip; }},
         {"SelStart + SelLength", [](const PageFigures& f) { return f.caretQuery; }},
-        {"(Qt alone) QTextCursor::blockNumber",
+        {"(Qt alone, the bare edit) QTextCursor::blockNumber",
          [](const PageFigures& f) { return f.qtBlockNumber; }, 0},
         {"setSelStart + setSelLength near the caret",
          [](const PageFigures& f) { return f.selectionSet; }},
         {"SelText of 20 characters", [](const PageFigures& f) { return f.shortSelText; }},
-        {"(Qt alone) QTextCursor::selectedText",
+        {"(Qt alone, the bare edit) QTextCursor::selectedText",
          [](const PageFigures& f) { return f.qtSelectedText; }, 0},
     };
     return measures;
@@ -270,11 +271,11 @@ QString markdownReport(const QList<PageResult>& results)
                         duration(r.figures.saveFloor.median));
         const std::pair<const char*, Timing> rows[] = {
             {"toPlainText (the floor's text)", r.figures.plainTextPass},
-            {"toRawText, the document's own text", p.rawText},
+            {"the page's own text, read from its snapshot", p.rawText},
             {"encode 932, one iconv call (the floor's encoding)", p.encode},
             {"the editor's encoding: a table of characters that read back", p.encodePage},
             {"the editor's encoding to UTF-8: toUtf8, then the breaks in place", p.encodeUtf8},
-            {"QString::toUtf8 of the document's own text (for comparison)", p.qtToUtf8},
+            {"QString::toUtf8 of the page's own text (for comparison)", p.qtToUtf8},
             {"write", p.write},
             {"write, then fdatasync", p.writeSynced},
             {"replaceFile: temporary file, write, fdatasync, rename", p.replace},
