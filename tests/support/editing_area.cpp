@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTextCursor>
 
 void setPageAndSelect(mh::FreeSpace& freeSpace, const QString& text, int start, int length)
 {
