@@ -469,12 +469,12 @@ private slots:
         QCOMPARE(f.doc().Tag(), dir.filePath("sub/c.htm"));
         QCOMPARE(f.doc().statusText(), QStringLiteral("一覧の末尾に戻りました"));
         QCOMPARE(f.caretLine(), 1);
-        // The editing area shows the page, but Document::page() reads empty
-        // here: the new page's text came in reported as a change of equal
-        // lengths without a new document revision, which the page's store
-        // takes for colouring. A save from here writes only what is typed.
-        QEXPECT_FAIL("", "the page's snapshot misses the page opened here", Continue);
+        // The page opened here reaches the page's store too (Qt reports its
+        // text as a change of equal lengths without a new revision, as it
+        // does for colouring), so a save writes what the editing area shows.
         QVERIFY(f.restOfCaretLine().startsWith(QStringLiteral("../a.html#無い")));
+        QCOMPARE(f.doc().page().text().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")),
+                 f.text().Text());
         QCOMPARE(seams.messages.size(), 1);
         QCOMPARE(contentsOf(dir.filePath("a.html")), QByteArray("<a href=\"b.html#top\">"));
     }

@@ -28,10 +28,12 @@ void PageText::contentsChanged(int position, int removed, int added)
 {
     if (!m_document)
         return;
-    // Colouring reports a change of the same length without a new revision.
+    // Colouring reports a change of the same length without a new revision;
+    // so does Qt, at times, for new text of the same length (a page put in
+    // over another). Only a range whose text is what the store holds is
+    // colouring.
     const int revision = m_document->revision();
-    if (removed == added && revision == m_documentRevision)
-        return;
+    const bool maybeColouring = removed == added && revision == m_documentRevision;
     m_documentRevision = revision;
     // The counts may include the paragraph end the document always keeps;
     // the text taken stops before it, and the store clamps what goes.
@@ -52,6 +54,8 @@ void PageText::contentsChanged(int position, int removed, int added)
         gone = change.removed;
     }
     if (gone == 0 && inserted.isEmpty())
+        return;
+    if (maybeColouring && gone == inserted.size() && m_store.snapshot().text(at, gone) == inserted)
         return;
     m_store.replace(at, gone, inserted);
     ++m_revision;
