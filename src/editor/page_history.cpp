@@ -28,14 +28,18 @@ bool continues(const Edit& last, const Edit& next)
     return false;
 }
 
-void apply(TextStore& store, const Edit& edit)
+void apply(TextStore& store, const Edit& edit, const PageHistory::Applied& applied)
 {
     store.replace(edit.at, edit.removed.size(), edit.inserted);
+    if (applied)
+        applied(edit);
 }
 
-void applyInverse(TextStore& store, const Edit& edit)
+void applyInverse(TextStore& store, const Edit& edit, const PageHistory::Applied& applied)
 {
     store.replace(edit.at, edit.inserted.size(), edit.removed);
+    if (applied)
+        applied(Edit{edit.at, edit.inserted, edit.removed});
 }
 
 } // namespace
@@ -81,28 +85,28 @@ void PageHistory::endGroup()
         m_groupOpen = false;
 }
 
-std::optional<Position> PageHistory::undo(TextStore& store)
+std::optional<Position> PageHistory::undo(TextStore& store, const Applied& applied)
 {
     if (m_done.empty())
         return std::nullopt;
     Step step = std::move(m_done.back());
     m_done.pop_back();
     for (auto it = step.rbegin(); it != step.rend(); ++it)
-        applyInverse(store, *it);
+        applyInverse(store, *it, applied);
     const Position caret = step.front().at + step.front().removed.size();
     m_undone.push_back(std::move(step));
     m_mergeable = false;
     return caret;
 }
 
-std::optional<Position> PageHistory::redo(TextStore& store)
+std::optional<Position> PageHistory::redo(TextStore& store, const Applied& applied)
 {
     if (m_undone.empty())
         return std::nullopt;
     Step step = std::move(m_undone.back());
     m_undone.pop_back();
     for (const Edit& edit : step)
-        apply(store, edit);
+        apply(store, edit, applied);
     const Position caret = step.back().at + step.back().inserted.size();
     m_done.push_back(std::move(step));
     m_mergeable = false;

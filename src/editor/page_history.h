@@ -3,6 +3,7 @@
 #include "editor/text_store.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,8 +42,11 @@ public:
 
     // Applies the last step's inverse to the store; the caret goes where the
     // step's first edit was, after what it brought back.
-    std::optional<Position> undo(TextStore& store);
-    std::optional<Position> redo(TextStore& store);
+    // `applied` hears each edit as it is made to the store (an undone edit
+    // as its inverse), in order.
+    using Applied = std::function<void(const Edit& edit)>;
+    std::optional<Position> undo(TextStore& store, const Applied& applied = {});
+    std::optional<Position> redo(TextStore& store, const Applied& applied = {});
 
     void clear();
 

@@ -149,8 +149,14 @@ PageView::~PageView() = default;
 
 void PageView::setSource(std::shared_ptr<const store::Source> source)
 {
+    const Position before = m_store.length();
+    const bool couldUndo = canUndo();
+    const bool couldRedo = canRedo();
     m_store = store::TextStore(std::move(source));
+    ++m_revision;
     m_history.clear();
+    emit pageReplaced(before, m_store.length());
+    tellHistory(couldUndo, couldRedo);
     m_caret = m_anchor = 0;
     m_topLine = m_topRow = 0;
     m_scrollX = 0;
@@ -192,7 +198,10 @@ bool PageView::extendSource(std::shared_ptr<const store::Source> whole)
     });
     if (shownLength > sourceNext)
         rebuilt.remove(at, shownLength - sourceNext);
+    const Position before = m_store.length();
     m_store = std::move(rebuilt);
+    ++m_revision;
+    emit pageReplaced(before, m_store.length());
     forgetLayouts();
     updateScrollBars();
     viewport()->update();
@@ -862,8 +871,12 @@ void PageView::applyEdit(Position from, Position count, const QString& text,
                 m_longLines.erase(it);
         }
     }
+    ++m_revision;
     emit edited(from, removed, text);
+    const bool couldUndo = canUndo();
+    const bool couldRedo = canRedo();
     m_history.record(store::Edit{from, std::move(removed), text}, kind);
+    tellHistory(couldUndo, couldRedo);
     const bool hadSelection = m_anchor != m_caret;
     m_anchor = m_caret = from + text.size();
     m_desiredX = -1;
@@ -890,6 +903,8 @@ void PageView::replaceSelection(const QString& text)
 
 void PageView::typed(const QString& text)
 {
+    if (m_readOnly)
+        return;
     Position from = std::min(m_anchor, m_caret);
     Position count = std::abs(m_caret - m_anchor);
     if (m_overwrite && count == 0) {
@@ -913,26 +928,65 @@ void PageView::typed(const QString& text)
 
 void PageView::undo()
 {
-    if (const auto caret = m_history.undo(m_store)) {
-        forgetLayouts();
-        m_anchor = m_caret = *caret;
-        ensureCaretVisible();
-        viewport()->update();
-        emit textChanged();
-        emit caretMoved();
-    }
+    stepHistory(true);
 }
 
 void PageView::redo()
 {
-    if (const auto caret = m_history.redo(m_store)) {
-        forgetLayouts();
-        m_anchor = m_caret = *caret;
-        ensureCaretVisible();
-        viewport()->update();
-        emit textChanged();
-        emit caretMoved();
-    }
+    stepHistory(false);
+}
+
+void PageView::stepHistory(bool back)
+{
+    const bool couldUndo = canUndo();
+    const bool couldRedo = canRedo();
+    const auto told = [this](const store::Edit& edit) {
+        ++m_revision;
+        emit edited(edit.at, edit.removed, edit.inserted);
+    };
+    const auto caret = back ? m_history.undo(m_store, told) : m_history.redo(m_store, told);
+    if (!caret)
+        return;
+    forgetLayouts();
+    m_anchor = m_caret = *caret;
+    ensureCaretVisible();
+    viewport()->update();
+    emit textChanged();
+    emit caretMoved();
+    tellHistory(couldUndo, couldRedo);
+}
+
+void PageView::tellHistory(bool couldUndo, bool couldRedo)
+{
+    if (couldUndo != canUndo())
+        emit undoAvailable(canUndo());
+    if (couldRedo != canRedo())
+        emit redoAvailable(canRedo());
+}
+
+bool PageView::rebase(std::shared_ptr<const store::Source> source, quint64 revision)
+{
+    if (revision != m_revision || !source)
+        return false;
+    const std::vector<store::Source::Chunk>& chunks = source->chunks();
+    const Position length = chunks.empty() ? 0 : chunks.back().start + chunks.back().length;
+    if (length != m_store.length())
+        return false;
+    // The same text over other runs: the history's positions and texts hold.
+    m_store = store::TextStore(std::move(source));
+    return true;
+}
+
+void PageView::centerCaret()
+{
+    const Line line = lineHolding(m_caret);
+    std::int64_t l = line.index;
+    std::int64_t r = rowHolding(line, m_caret - line.start);
+    stepRows(l, r, -(visibleRowCount() / 2));
+    m_topLine = l;
+    m_topRow = r;
+    updateScrollBars();
+    viewport()->update();
 }
 
 void PageView::setWordWrap(bool on)
@@ -1173,6 +1227,14 @@ void PageView::keyPressEvent(QKeyEvent* event)
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
+    if (m_readOnly && (event == QKeySequence::Undo || event == QKeySequence::Redo ||
+                       event == QKeySequence::Cut || event == QKeySequence::Paste ||
+                       event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+                       event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (event == QKeySequence::Cut)
+            copySelection();
+        return;
+    }
     if (event == QKeySequence::Undo)
         return undo();
     if (event == QKeySequence::Redo)
@@ -1354,6 +1416,10 @@ void PageView::wheelEvent(QWheelEvent* event)
 
 void PageView::inputMethodEvent(QInputMethodEvent* event)
 {
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 && m_caret == m_anchor) {
             const Position from = std::max<Position>(0, m_caret + event->replacementStart());

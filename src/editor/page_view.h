@@ -31,7 +31,7 @@ namespace mh
 // and a page of a gigabyte shows at once. The caret and the selection are
 // store positions; a line ends before its break ("\n", "\r\n" or "\r"),
 // which the caret steps over whole.
-class PageView final : public QAbstractScrollArea
+class PageView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
@@ -71,6 +71,18 @@ public:
     // Edits between these are one undo step.
     void beginEditGroup() { m_history.beginGroup(); }
     void endEditGroup() { m_history.endGroup(); }
+
+    // Keys, the input method, pastes and drops leave a read-only page as it
+    // is; replace() still edits it.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Moves with every change of the page's text.
+    quint64 revision() const { return m_revision; }
+    // Holds the page over another source that reads as the page did at
+    // `revision`; false (nothing changes) when the page changed since.
+    bool rebase(std::shared_ptr<const store::Source> source, quint64 revision);
+    // Scrolls so the caret's row is in the middle of the screen.
+    void centerCaret();
 
     void setWordWrap(bool on);
     bool wordWrap() const { return m_wrap; }
@@ -157,6 +169,11 @@ signals:
     // textChanged() alone).
     void edited(Position at, const QString& removed, const QString& inserted);
     void caretMoved();
+    // The page was replaced whole (setSource, or extendSource adding the
+    // rest): its length before and after.
+    void pageReplaced(Position before, Position after);
+    void undoAvailable(bool available);
+    void redoAvailable(bool available);
     // The rows on screen changed (a scroll, a resize, an edit of lines).
     void viewMoved();
     // Ctrl and the wheel turned by `steps` notches (up is positive); the
@@ -255,6 +272,8 @@ private:
     void applyEdit(Position from, Position count, const QString& text,
                    store::PageHistory::Kind kind);
     void typed(const QString& text);
+    void stepHistory(bool back);
+    void tellHistory(bool couldUndo, bool couldRedo);
     void selectWordAt(Position position);
     void selectLineAt(Position position);
     void copySelection() const;
@@ -288,6 +307,8 @@ private:
     double m_desiredX = -1; // kept across caret moves up and down
     bool m_wrap = true;
     bool m_overwrite = false;
+    bool m_readOnly = false;
+    quint64 m_revision = 0;
     QString m_lineBreak = QStringLiteral("\n");
     QString m_preedit;
     int m_preeditCursor = 0;
