@@ -108,6 +108,7 @@ private slots:
     void editsOnTheBeginningSurviveTheWholePage();
     void marksFormatsAndHeldCharactersAreDrawn();
     void lineLabelsFollowTheRows();
+    void undoTellsItsEditsAndReadOnlyKeepsThePage();
     void contextMenuMatchesTheEditingArea_data();
     void contextMenuMatchesTheEditingArea();
     void contextMenuEntriesAct_data();
@@ -1133,6 +1134,49 @@ void TestPageView::overwriteCaretIsABlockAsWideAsItsCharacter()
     view.setSelection(1, 1);
     QCOMPARE(view.caretRect().width(), 2);
     QVERIFY(pixelsOf(view, ink, block) <= 2 * block.height());
+}
+
+void TestPageView::undoTellsItsEditsAndReadOnlyKeepsThePage()
+{
+    // Whoever follows the page by its edits (the journal, the colours, a
+    // screen reader) hears undo and redo as edits too.
+    Shown page(QStringLiteral("<p>text</p>"));
+    PageView& view = page.view;
+    QString followed = page.text();
+    connect(&view, &PageView::edited, &view,
+            [&followed](Position at, const QString& removed, const QString& inserted) {
+                QCOMPARE(followed.mid(at, removed.size()), removed);
+                followed.replace(at, removed.size(), inserted);
+            });
+    QSignalSpy undoable(&view, &PageView::undoAvailable);
+    view.setSelection(3, 7);
+    QTest::keyClicks(&view, QStringLiteral("new"));
+    view.replace(0, 0, QStringLiteral("<!---->"));
+    QCOMPARE(undoable.size(), 1);
+    // Three steps: "n" over the selection, "ew" typed, the comment.
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(followed, page.text());
+    QCOMPARE(page.text(), QStringLiteral("<p>text</p>"));
+    QCOMPARE(undoable.size(), 2); // nothing left to undo
+    QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(followed, page.text());
+    // Read-only: keys, pastes and undo leave the page; a command may edit it.
+    const quint64 revision = view.revision();
+    view.setReadOnly(true);
+    QTest::keyClicks(&view, QStringLiteral("xyz"));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view.revision(), revision);
+    view.replace(0, 0, QStringLiteral("A"));
+    QVERIFY(view.revision() != revision);
+    // The page held over another source of the same text keeps its history.
+    QVERIFY(!view.rebase(mh::store::sourceFromText(page.text()), revision));
+    QVERIFY(view.rebase(mh::store::sourceFromText(page.text()), view.revision()));
+    view.setReadOnly(false);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(followed, page.text());
+    QCOMPARE(page.text(), QStringLiteral("<p>n</p>"));
 }
 
 QTEST_MAIN(TestPageView)

@@ -342,6 +342,8 @@ PageView::Row PageView::rowOf(const Line& line, std::int64_t index)
     row.line = line;
     row.row = index;
     if (line.length <= kLongLine) {
+        if (m_lineLayouts.size() > 4096)
+            m_lineLayouts.clear(); // lines scrolled past long ago
         auto& cached = m_lineLayouts[line.index];
         if (!cached) {
             const QString text = lineSlice(line, 0, line.length);
