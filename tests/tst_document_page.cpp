@@ -4,7 +4,6 @@
 #include "editor/free_space.h"
 
 #include <QSignalSpy>
-#include <QTextEdit>
 #include <QtTest>
 
 using mh::Document;
@@ -107,11 +106,11 @@ void TestDocumentPage::marksAndUndo()
     Page page(line);
     const QString whole = page.whole();
     page.document.setMarks({{1000, 50, Qt::yellow}, {3000, 4, Qt::cyan}});
-    const QList<QTextEdit::ExtraSelection> drawn = page.text->extraSelections();
+    const QList<mh::PageView::Mark> drawn = page.text->marks();
     QCOMPARE(drawn.size(), 2);
-    QCOMPARE(drawn[0].cursor.selectedText().remove(QChar::ParagraphSeparator), whole.mid(1000, 50));
-    QCOMPARE(drawn[1].cursor.selectedText(), whole.mid(3000, 4));
-    QCOMPARE(drawn[1].format.background().color(), QColor(Qt::cyan));
+    QCOMPARE(page.document.page().text(drawn[0].start, drawn[0].length), whole.mid(1000, 50));
+    QCOMPARE(page.document.page().text(drawn[1].start, drawn[1].length), whole.mid(3000, 4));
+    QCOMPARE(drawn[1].background, QColor(Qt::cyan));
 
     QSignalSpy undoable(&page.document, &Document::undoAvailable);
     QVERIFY(!page.document.isUndoAvailable());

@@ -3,7 +3,6 @@
 // widths and kana selecting exactly the original characters, invalid
 // patterns, replace and replace all as one undo step, in-selection, Escape,
 // the go-to-line dialog and the options kept between runs.
-#include "editor/continuations.h"
 #include "find/find_bar.h"
 #include "find/find_controller.h"
 #include "find/match_marks.h"
@@ -26,6 +25,9 @@ using namespace mh;
 
 namespace
 {
+// A line this long was once cut into pieces by the editing area; searches
+// across the old cuts still find what lies there.
+constexpr int kLongLine = 1024;
 struct Bar {
     explicit Bar(WindowFixture& f)
         : bar(f.window().findBar()), find(control<QLineEdit>(bar, "txtFind")),
@@ -301,7 +303,7 @@ private slots:
         QCOMPARE(f.doc().Kas(), QStringLiteral("*"));
         f.text().undo();
         QCOMPARE(f.text().Text(), page);
-        QVERIFY(!f.text().document()->isUndoAvailable());
+        QVERIFY(!f.doc().isUndoAvailable());
     }
 
     // A line of more than a block's worth is held as several blocks; a
@@ -310,11 +312,11 @@ private slots:
     {
         WindowFixture f;
         Seams seams;
-        const int before = continuation::kSplitLength - 3;
+        const int before = kLongLine - 3;
         const QString page = QString(before, u'x') + QStringLiteral("NEEDLE") +
                              QString(5000, u'x') + QStringLiteral("\r\n");
         setPage(f, page);
-        QVERIFY(f.text().document()->blockCount() > 2);
+        QCOMPARE(f.doc().lineCount(), 2);
         QTest::keyClick(&f.text(), Qt::Key_H, Qt::ControlModifier);
         Bar b(f);
         typeSearch(f, QStringLiteral("NEEDLE"));
@@ -442,7 +444,7 @@ private slots:
             f.text().undo();
             QVERIFY(!f.window().findController()->holdsCopy());
         }
-        const int undoSteps = f.text().document()->availableUndoSteps();
+        const int undoSteps = f.text().undoSteps();
         const QString before = f.text().Text();
         QCOMPARE(before, page);
         b.button("cmdReplaceAll")->click();
@@ -459,7 +461,7 @@ private slots:
         QVERIFY(!f.text().isReadOnly());
         QVERIFY(!f.window().findController()->isReplacing());
         QCOMPARE(f.text().Text(), page);
-        QCOMPARE(f.text().document()->availableUndoSteps(), undoSteps);
+        QCOMPARE(f.text().undoSteps(), undoSteps);
         // Once the run is over, Escape closes the bar again.
         QTest::keyClick(b.find, Qt::Key_Escape);
         QVERIFY(!b.bar->isVisible());
@@ -486,7 +488,7 @@ private slots:
         QCOMPARE(b.hint->text(), QStringLiteral("置換を取り消しました"));
         QVERIFY(b.bar->isVisible());
         QCOMPARE(f.text().Text(), page);
-        QVERIFY(!f.text().document()->isUndoAvailable());
+        QVERIFY(!f.doc().isUndoAvailable());
     }
 
     // Patterns the engine cannot finish, or that match only empty strings,
@@ -542,7 +544,7 @@ private slots:
         settle(f);
         QCOMPARE(b.hint->text(), replaceHint);
         QCOMPARE(f.text().Text(), replaced);
-        QCOMPARE(f.text().document()->isUndoAvailable(), replaced != page);
+        QCOMPARE(f.doc().isUndoAvailable(), replaced != page);
     }
 
     // A pattern the engine takes long over even on a short page, each start
@@ -624,7 +626,6 @@ private slots:
         QCOMPARE(f.window().findController()->marks()->lines().size(), std::size_t(5000));
         // Scrolling to the end highlights the lines there.
         f.text().setSelStart(f.text().textLength());
-        f.text().ensureCursorVisible();
         QTRY_VERIFY(f.window().findController()->visibleMatches()->count() > 0);
         // An edit in the page drops the count, and counts again after a pause.
         QVERIFY(f.window().findController()->holdsCopy());
@@ -641,11 +642,11 @@ private slots:
     {
         WindowFixture f;
         Seams seams;
-        const QString longLine = QString(continuation::kSplitLength + 500, u'x') + "NEEDLE";
+        const QString longLine = QString(kLongLine + 500, u'x') + "NEEDLE";
         const QString page = QStringLiteral("a\u00a0b\r\n\r\nｶﾞ\r\n").repeated(3000) + longLine +
                              QStringLiteral("\r\nend");
         setPage(f, page);
-        QVERIFY(f.text().document()->blockCount() > 3 * 3000 + 2);
+        QCOMPARE(f.doc().lineCount(), 3 * 3000 + 2);
         SearchCopy copy(f.doc().page());
         QVERIFY(!copy.isMade());
         using Copies = QList<std::shared_ptr<const FoldedText>>;
@@ -702,7 +703,7 @@ private slots:
         QTest::keyClick(&f.text(), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(seams.modalForms, QList<QString>{QStringLiteral("GoToLine")});
         QCOMPARE(refusal, QStringLiteral("1 から 4 までの数を入れてください"));
-        QCOMPARE(f.text().textCursor().blockNumber(), 2);
+        QCOMPARE(f.doc().lineOf(f.doc().caret()), 2);
         QCOMPARE(f.text().SelStart(), 10);
         QCOMPARE(f.doc().Kas(), QString());
         // Cancel leaves the caret.

@@ -141,7 +141,7 @@ void FolderReplaceTest::findsWithPlacesAndOpensAtMatch()
     QCOMPARE(seams.messages.size(), 1);
     QCOMPARE(fixture.doc().Tag(), top);
     QCOMPARE(fixture.text().SelText(), QStringLiteral("住所"));
-    QCOMPARE(fixture.text().textCursor().selectionStart(), 4 + 7);
+    QCOMPARE(fixture.doc().selectionStart(), 4 + 7);
 }
 
 void FolderReplaceTest::spliceKeepsUntouchedBytes_data()
@@ -412,7 +412,7 @@ void FolderReplaceTest::openPageIsReplacedInTheEditor()
     WindowFixture fixture;
     fixture.window().openFromCommandLine(site.sjis);
     QCOMPARE(fixture.doc().Tag(), site.sjis);
-    fixture.text().moveCursor(QTextCursor::End);
+    fixture.doc().setCaret(fixture.doc().page().length());
     fixture.text().setSelText(QStringLiteral("\r\n<p>") + kOld + QStringLiteral("</p>"));
     const QString before = fixture.text().Text();
 

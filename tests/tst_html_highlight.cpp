@@ -1,12 +1,10 @@
 // Colours in the editing area: what gets which format, and what must not
 // change because of them.
-#include "editor/html_highlighter.h"
+#include "editor/line_colours.h"
 #include "support/window_fixture.h"
 
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextLayout>
 
 using namespace mh;
@@ -16,8 +14,9 @@ namespace
 // The foreground colour the layout gives the character at column of line.
 QColor colourAt(FreeSpace& text, int line, int column)
 {
-    const QTextBlock block = text.document()->findBlockByNumber(line);
-    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+    if (!text.isHighlighting())
+        return QColor();
+    for (const QTextLayout::FormatRange& range : text.colours()->lineFormats(line)) {
         if (column >= range.start && column < range.start + range.length)
             return range.format.foreground().color();
     }
@@ -58,7 +57,8 @@ private slots:
         const QString page = QStringLiteral("<B CLASS=\"x\">a</B>\r\n");
         f.text().setText(page);
         f.doc().setKas(QString());
-        f.text().highlighter()->rehighlight();
+        f.text().setSyntaxHighlighting(false);
+        f.text().setSyntaxHighlighting(true);
         QPalette dark = f.text().palette();
         dark.setColor(QPalette::Base, QColor(30, 30, 30));
         f.text().setPalette(dark);
@@ -69,47 +69,33 @@ private slots:
 
     void darkThemesGetLightColours()
     {
-        HtmlHighlighter highlighter;
-        highlighter.useColoursFor(Qt::white);
-        const QColor onLight = highlighter.format(HtmlToken::TagName).foreground().color();
-        highlighter.useColoursFor(QColor(20, 20, 20));
-        const QColor onDark = highlighter.format(HtmlToken::TagName).foreground().color();
+        FreeSpace text;
+        text.colours()->useColoursFor(Qt::white);
+        const QColor onLight = text.colours()->format(HtmlToken::TagName).foreground().color();
+        text.colours()->useColoursFor(QColor(20, 20, 20));
+        const QColor onDark = text.colours()->format(HtmlToken::TagName).foreground().color();
         QVERIFY(onLight.lightnessF() < 0.5);
         QVERIFY(onDark.lightnessF() > 0.5);
     }
 
-    // A line far longer than a block may hold is coloured through all the
-    // blocks it is held in, and a comment opened at its end goes on into
-    // the next line; taken away again, it no longer does.
-    void longLinesAreColouredThroughout()
+    // A comment opened at the end of a line far longer than the colours
+    // are given for (such a line is shown plain) still goes on into the
+    // next line; taken away again, it no longer does.
+    void longLinesCarryTheirStateOn()
     {
         WindowFixture f;
         const QString longLine = QStringLiteral("<B>") + QString(20000, QLatin1Char('x')) +
                                  QStringLiteral("<I>") + QStringLiteral("<!-- a");
         f.text().setText(longLine + QStringLiteral("\r\nstill -->\r\n<!-- b -->"));
-        QVERIFY(f.text().document()->blockCount() > 3);
         QVERIFY(f.text().isHighlighting());
-        QTRY_VERIFY(colourAt(f.text(), 0, 1).isValid());
-        const QColor tag = colourAt(f.text(), 0, 1);
-        const QTextBlock next = f.text().document()->lastBlock().previous();
-        QCOMPARE(next.text(), QStringLiteral("still -->"));
-        const QTextBlock end = next.previous();
-        QVERIFY(end.text().endsWith(QStringLiteral("<I><!-- a")));
-        // Scrolled to the end, so that the last blocks are shown.
-        f.text().moveCursor(QTextCursor::End);
-        f.text().ensureCursorVisible();
-        const int tagAt = int(end.text().size()) - 8;
-        QTRY_COMPARE(colourAt(f.text(), end.blockNumber(), tagAt), tag);
-        const QColor comment = colourAt(f.text(), end.blockNumber(), tagAt + 3);
-        QVERIFY(comment.isValid());
-        QVERIFY(comment != tag);
-        QCOMPARE(colourAt(f.text(), next.blockNumber(), 0), comment);
-
-        QTextCursor cursor(end);
-        cursor.setPosition(end.position() + tagAt + 3);
-        cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        QTRY_VERIFY(colourAt(f.text(), next.blockNumber(), 0) != comment);
+        QCOMPARE(f.doc().lineCount(), 3);
+        const QColor comment = f.text().colours()->format(HtmlToken::Comment).foreground().color();
+        QTRY_COMPARE(colourAt(f.text(), 1, 0), comment);
+        QCOMPARE(colourAt(f.text(), 2, 1), comment);
+        // The comment's opening taken away.
+        const store::Position open = f.doc().lineStart(0) + longLine.size() - 6;
+        f.doc().replaceRange(open, 6, QString());
+        QTRY_VERIFY(colourAt(f.text(), 1, 0) != comment);
     }
 
     // The cut-off by size is gone: a page of more than 5 Mi characters is
@@ -121,16 +107,16 @@ private slots:
         const QString big = line.repeated(5 * 1024 * 1024 / line.size() + 1);
         f.text().setText(big);
         QVERIFY(f.text().isHighlighting());
-        const int last = f.text().document()->blockCount() - 2;
+        const int last = int(f.doc().lineCount()) - 2;
         QTRY_VERIFY(colourAt(f.text(), 0, 1).isValid());
-        QVERIFY(f.text().document()->findBlockByNumber(last).layout()->formats().isEmpty());
-        QScrollBar* bar = f.text().verticalScrollBar();
-        bar->setValue(bar->maximum());
-        QCOMPARE(colourAt(f.text(), last, 1), colourAt(f.text(), 0, 1));
+        // Only what was shown was read.
+        QVERIFY(f.text().colours()->knownLines() < 1000);
+        f.doc().setCaret(f.doc().lineStart(last));
+        QTRY_COMPARE(colourAt(f.text(), last, 1), colourAt(f.text(), 0, 1));
         f.text().setSyntaxHighlighting(false);
         QVERIFY(!f.text().isHighlighting());
         QCOMPARE(colourAt(f.text(), last, 1), QColor());
-        bar->setValue(0);
+        f.doc().setCaret(0);
         QCOMPARE(colourAt(f.text(), 0, 1), QColor());
     }
 
@@ -177,13 +163,12 @@ private slots:
         WindowFixture f;
         const QString filler = QStringLiteral("filler line\r\n").repeated(3000);
         f.text().setText(above + QStringLiteral("\r\n") + filler + below);
-        const int line = f.text().document()->blockCount() - 1;
-        QVERIFY(f.text().document()->lastBlock().layout()->formats().isEmpty());
-        QScrollBar* bar = f.text().verticalScrollBar();
-        bar->setValue(bar->maximum());
+        const int line = int(f.doc().lineCount()) - 1;
+        QVERIFY(f.text().colours()->knownLines() < line);
+        f.doc().setCaret(f.doc().lineStart(line));
         const QColor expected =
             token < 0 ? QColor()
-                      : f.text().highlighter()->format(HtmlToken(token)).foreground().color();
+                      : f.text().colours()->format(HtmlToken(token)).foreground().color();
         QCOMPARE(colourAt(f.text(), line, column), expected);
     }
 
@@ -196,34 +181,29 @@ private slots:
         text.setText(QStringLiteral("<B>x</B>\r\n").repeated(5000));
         QTRY_VERIFY(colourAt(text, 0, 1).isValid());
         const QColor tag = colourAt(text, 0, 1);
-        const QColor comment = text.highlighter()->format(HtmlToken::Comment).foreground().color();
+        const QColor comment = text.colours()->format(HtmlToken::Comment).foreground().color();
         const int far = 4990;
-        QVERIFY(text.document()->findBlockByNumber(far).layout()->formats().isEmpty());
+        QVERIFY(text.colours()->knownLines() < far);
 
-        QTextCursor top(text.document());
-        top.insertText(QStringLiteral("<!--"));
+        f.doc().replaceRange(0, 0, QStringLiteral("<!--"));
         QCOMPARE(colourAt(text, 0, 0), comment);
         QCOMPARE(colourAt(text, 3, 1), comment);
-        QVERIFY(text.highlighter()->knownBlocks() < 200);
-        QVERIFY(text.document()->findBlockByNumber(far).layout()->formats().isEmpty());
+        QVERIFY(text.colours()->knownLines() < 200);
 
-        const int revision = text.document()->revision();
-        const int undoSteps = text.document()->availableUndoSteps();
-        text.document()->setModified(false);
+        const quint64 revision = f.doc().pageRevision();
+        const int undoSteps = text.undoSteps();
         f.doc().setKas(QString());
-        QScrollBar* bar = text.verticalScrollBar();
-        bar->setValue(bar->maximum());
-        QCOMPARE(colourAt(text, far, 1), comment);
-        QCOMPARE(text.document()->revision(), revision);
-        QCOMPARE(text.document()->availableUndoSteps(), undoSteps);
-        QVERIFY(!text.document()->isModified());
+        f.doc().setCaret(f.doc().lineStart(far));
+        QTRY_COMPARE(colourAt(text, far, 1), comment);
+        QCOMPARE(f.doc().pageRevision(), revision);
+        QCOMPARE(text.undoSteps(), undoSteps);
         QCOMPARE(f.doc().Kas(), QString());
 
-        bar->setValue(0);
-        text.document()->undo();
+        f.doc().setCaret(0);
+        f.doc().undo();
         QCOMPARE(colourAt(text, 3, 1), tag);
-        bar->setValue(bar->maximum());
-        QCOMPARE(colourAt(text, far, 1), tag);
+        f.doc().setCaret(f.doc().lineStart(far));
+        QTRY_COMPARE(colourAt(text, far, 1), tag);
     }
 
     // Typing inside a line keeps the states below it: nothing is read again.
@@ -232,16 +212,16 @@ private slots:
         WindowFixture f;
         FreeSpace& text = f.text();
         text.setText(QStringLiteral("<B>x</B>\r\n").repeated(5000));
-        QScrollBar* bar = text.verticalScrollBar();
-        bar->setValue(bar->maximum());
-        bar->setValue(0);
-        const int known = text.highlighter()->knownBlocks();
-        QVERIFY(known > 4900);
-        QTextCursor cursor(text.document()->findBlockByNumber(2));
-        cursor.insertText(QStringLiteral("<I>"));
-        QCOMPARE(text.highlighter()->knownBlocks(), known);
-        cursor.insertBlock();
-        QCOMPARE(text.highlighter()->knownBlocks(), known + 1);
+        f.doc().setCaret(f.doc().lineStart(4999));
+        QTRY_VERIFY(text.colours()->knownLines() > 4900);
+        f.doc().setCaret(0);
+        const std::int64_t read = text.colours()->linesRead();
+        f.doc().replaceRange(f.doc().lineStart(2), 0, QStringLiteral("<I>"));
+        text.colours()->stateBefore(4999);
+        QCOMPARE(text.colours()->linesRead(), read + 1);
+        f.doc().replaceRange(f.doc().lineStart(2), 0, QStringLiteral("\r\n"));
+        text.colours()->stateBefore(4999);
+        QVERIFY(text.colours()->linesRead() <= read + 4);
     }
 };
 

@@ -2,7 +2,6 @@
 // where a line was cut. The page is read and driven through its interface
 // (Document), the editing area's own text API and keys.
 #include "app/status_figures.h"
-#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "editor/held_characters.h"
@@ -63,15 +62,21 @@ void checkPage(const Document& doc, const QString& text)
     }
 }
 
-// Where the editing area cuts a line it holds in pieces, each cut found as
-// it finds them from the line's start: offsets in the line. The edits and
-// selections below aim there, since no reader of the page may see them.
+// A line's length past which the editing area once held it in pieces.
+constexpr int kPiece = 1024;
+
+// Places inside a long line where the editing area once cut it, one a piece
+// from the line's start, never between the halves of a pair: the edits and
+// selections below aim there, since a long line must read and edit there as
+// anywhere else.
 QList<int> cutsOf(QStringView line)
 {
     QList<int> cuts;
     qsizetype start = 0;
-    while (line.size() - start > continuation::kSplitLength) {
-        start += qMax<qsizetype>(1, continuation::cutAt(line.mid(start)));
+    while (line.size() - start > kPiece) {
+        start += kPiece;
+        if (line[start].isLowSurrogate())
+            ++start;
         cuts.append(int(start));
     }
     return cuts;
@@ -102,51 +107,6 @@ class LongLinesTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void cuts_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("limit");
-        QTest::addColumn<int>("cut");
-        QTest::newRow("fits") << QStringLiteral("<P>abc</P>") << 10 << 10;
-        QTest::newRow("after the last tag end") << QStringLiteral("<P>abc</P><P>xyz") << 12 << 10;
-        QTest::newRow("after a space") << QStringLiteral("aaaa bbbbbbbb") << 8 << 5;
-        QTest::newRow("only in the first half: at the limit")
-            << QStringLiteral("a> bbbbbbbbbbbb") << 10 << 10;
-        QTest::newRow("no surrogate pair parted")
-            << QStringLiteral("abc") + QString::fromUtf8("😀😀😀") << 4 << 3;
-        QTest::newRow("no combining mark parted")
-            << QStringLiteral("abcdか") + QChar(0x3099) + QStringLiteral("xyz") << 5 << 4;
-    }
-    void cuts()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, limit);
-        QFETCH(int, cut);
-        QCOMPARE(int(continuation::cutAt(text, limit)), cut);
-    }
-
-    void longLinesAreFound_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("isLong");
-        const int limit = continuation::kSplitLength;
-        QTest::newRow("short lines") << repeated(QStringLiteral("<P>abc</P>\r\n"), 2000) << false;
-        QTest::newRow("exactly the limit, CR LF")
-            << QString(limit, u'x') + QStringLiteral("\r\n") + QString(limit, u'y') << false;
-        QTest::newRow("one over") << QString(limit + 1, u'x') << true;
-        QTest::newRow("CR breaks only") << repeated(QString(100, u'x') + u'\r', 100) << false;
-        QTest::newRow("U+2029 breaks only")
-            << repeated(QString(100, u'x') + QChar(QChar::ParagraphSeparator), 100) << false;
-        QTest::newRow("long after CR lines")
-            << repeated(QStringLiteral("ab\r"), 10) + QString(limit + 1, u'z') << true;
-    }
-    void longLinesAreFound()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, isLong);
-        QCOMPARE(continuation::hasLongLine(text), isLong);
-    }
-
     void pagesComeBackWhole_data()
     {
         QTest::addColumn<QString>("page");
@@ -155,7 +115,7 @@ private slots:
         QTest::newRow("long line between short ones, CR LF")
             << QStringLiteral("<HTML>\r\n") + tagLine(20000) + QStringLiteral("\r\n</HTML>\r\n");
         QTest::newRow("a line just over the limit before CR LF")
-            << QString(continuation::kSplitLength + 1, u'x') + QStringLiteral("\r\nend");
+            << QString(kPiece + 1, u'x') + QStringLiteral("\r\nend");
         QTest::newRow("characters outside the BMP")
             << QStringLiteral("a") + repeated(QString::fromUtf8("😀"), 9000);
         QTest::newRow("combining marks") << repeated(QStringLiteral("か") + QChar(0x3099), 9000);
@@ -203,10 +163,9 @@ private slots:
     // boundary reads and maps as the same stretch of the page.
     void positionsAroundBoundaries()
     {
-        const QString page = QStringLiteral("<P>\r\n") +
-                             QString(continuation::kSplitLength + 1, u'x') +
+        const QString page = QStringLiteral("<P>\r\n") + QString(kPiece + 1, u'x') +
                              QStringLiteral("\r\n") + QStringLiteral("a") +
-                             repeated(QString::fromUtf8("😀"), continuation::kSplitLength * 3 / 4) +
+                             repeated(QString::fromUtf8("😀"), kPiece * 3 / 4) +
                              QStringLiteral("\r\n");
         StandalonePage standalone;
         FreeSpace& edit = standalone.area;
@@ -356,7 +315,7 @@ private slots:
 
     void typingGrowsAndShrinksLines()
     {
-        const QString start = QString(continuation::kSplitLength - 3, u'x');
+        const QString start = QString(kPiece - 3, u'x');
         StandalonePage standalone;
         FreeSpace& edit = standalone.area;
         Document& doc = standalone.doc;
@@ -367,9 +326,9 @@ private slots:
         const QString grown = start + QStringLiteral("abcdefgh");
         QCOMPARE(edit.Text(), grown);
         // Past the length the line is cut at, it is still one line.
-        QVERIFY(grown.size() > continuation::kSplitLength);
+        QVERIFY(grown.size() > kPiece);
         checkPage(doc, grown);
-        const int taken = continuation::kSplitLength * 3 / 4;
+        const int taken = kPiece * 3 / 4;
         for (int i = 0; i < taken; ++i)
             press(edit, Qt::Key_Backspace);
         QApplication::processEvents();

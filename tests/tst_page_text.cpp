@@ -1,11 +1,10 @@
 // The page's text (Document::page(), the snapshot every reader off the
 // window's thread takes) follows the editing area edit by edit: typing, long
 // lines held in pieces, undo and redo, a whole new text. Colouring is no edit.
-#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "editor/held_characters.h"
-#include "editor/html_highlighter.h"
+#include "editor/line_colours.h"
 #include "support/editing_area.h"
 
 #include <QImage>
@@ -146,8 +145,8 @@ void PageTextTest::followsEdits()
     page.area.setText(QStringLiteral("<P>first line\nsecond\n") + QString(5000, u'x'));
     QString expected = held(QStringLiteral("<P>first line\nsecond\n") + QString(5000, u'x'));
     checkPage(page, expected);
-    // Longer than the editing area holds in one piece.
-    QVERIFY(doc.lineLength(2) > mh::continuation::kSplitLength);
+    // A long line, once held in pieces by the editing area.
+    QVERIFY(doc.lineLength(2) > 1024);
     for (int edit = 0; edit < 150; ++edit) {
         const int length = int(doc.page().length());
         const int from = random.bounded(length + 1);
@@ -229,7 +228,7 @@ void PageTextTest::colouringIsNoEdit()
     page.area.setText(QStringLiteral("<P>coloured"));
     doc.setKas(QString());
     QCoreApplication::processEvents();
-    const QColor tag = page.area.highlighter()->format(mh::HtmlToken::TagName).foreground().color();
+    const QColor tag = page.area.colours()->format(mh::HtmlToken::TagName).foreground().color();
     QCOMPARE(pixelsOf(page.area, tag), 0);
 
     const quint64 revision = doc.pageRevision();

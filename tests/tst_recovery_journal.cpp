@@ -632,7 +632,10 @@ void tst_recovery_journal::colouringIsNoChange()
     journal.startUntitled({});
     journal.writeNow();
     const qint64 size = QFileInfo(journal.path()).size();
-    page.text->document()->markContentsDirty(0, 5);
+    // The page coloured again, as a change of palette or a scroll does.
+    page.text->setSyntaxHighlighting(false);
+    page.text->setSyntaxHighlighting(true);
+    page.text->viewport()->repaint();
     journal.writeNow();
     QCOMPARE(QFileInfo(journal.path()).size(), size);
 }

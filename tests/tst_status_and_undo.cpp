@@ -74,11 +74,7 @@ private slots:
         f.text().setSelStart(start);
         f.text().setSelLength(length);
         if (backward) {
-            QTextCursor cursor = f.text().textCursor();
-            const int from = cursor.selectionStart();
-            cursor.setPosition(cursor.selectionEnd());
-            cursor.setPosition(from, QTextCursor::KeepAnchor);
-            f.text().setTextCursor(cursor);
+            f.doc().select(f.doc().selectionEnd(), f.doc().selectionStart());
         }
         QCOMPARE(panel(f, "CaretPanel")->text(), shown);
     }
@@ -157,7 +153,7 @@ private slots:
         for (int i = 0; i < 1500; ++i)
             line += kFace + QStringLiteral("x"); // 4500 code units, 3000 characters
         f.text().setText(QStringLiteral("<P>\r\n") + line);
-        QVERIFY(f.text().document()->blockCount() > 2);
+        QCOMPARE(f.doc().lineCount(), 2);
         QLabel* caret = panel(f, "CaretPanel");
         const store::Position start = f.doc().lineStart(1);
         const auto shown = [](int column) {
@@ -171,11 +167,8 @@ private slots:
         QCOMPARE(caret->text(), shown(203));
         f.doc().setCaret(start + 902);
         QCOMPARE(caret->text(), shown(603));
-        // Each key is undone on its own; what was counted with it no longer
-        // holds.
-        f.trigger("mnuEditUndo");
-        f.doc().setCaret(start + 901);
-        QCOMPARE(caret->text(), shown(602));
+        // The keys typed one after another are one step, undone together;
+        // what was counted with them no longer holds.
         f.trigger("mnuEditUndo");
         QCOMPARE(f.text().Text(), QStringLiteral("<P>\r\n") + line);
         f.doc().setCaret(start + 900);

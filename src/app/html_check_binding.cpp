@@ -6,7 +6,6 @@
 #include "check/link_check.h"
 #include "check/link_commands.h"
 #include "editor/document.h"
-#include "editor/page_text.h"
 #include "encodings/document_codec.h"
 #include "files/file_io.h"
 #include "files/file_open.h"

@@ -21,6 +21,7 @@
 #include "commands/edit_commands.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
+#include "editor/page_view_accessible.h"
 #include "files/file_commands.h"
 #include "files/file_open.h"
 #include "find/find_bar.h"
@@ -76,6 +77,8 @@ main::main(QWidget* parent) : QMainWindow(parent)
     m_toolBar = new ToolBarSurface(m_surface);
     m_statusBar = new QWidget(m_surface);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
+    // Screen readers read and edit the page through the view's own interface.
+    installPageViewAccessibility();
     m_freeSpace = new FreeSpace(m_surface);
     m_freeSpace->move(0, twips(kFreeSpaceTopTwips));
 
@@ -92,7 +95,7 @@ main::main(QWidget* parent) : QMainWindow(parent)
     bindPrintItems(item(MenuItem::FilePrint), item(MenuItem::FilePrintPreview), *m_document);
     bindTagItems(item(MenuItem::PartnerTag), item(MenuItem::CloseTags), *m_document, m_freeSpace);
 
-    m_freeSpace->setPlainText(FreeSpace::toDocumentText(defaultPage()));
+    m_freeSpace->setText(defaultPage());
     m_document->setKas(QStringLiteral("*"));
     setAcceptDrops(true);
     // Drops land on the editing area's viewport first; file drops are the

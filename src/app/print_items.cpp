@@ -1,7 +1,6 @@
 #include "app/print_items.h"
 
 #include "app/page_printing.h"
-#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "toolkit/forms.h"

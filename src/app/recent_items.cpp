@@ -104,7 +104,7 @@ void RecentItems::pageMatchesFile(const QString& path, DiskWatch::Origin origin)
     FreeSpace* freeSpace = m_document.freeSpace();
     freeSpace->setSelStart(qMin(*caret, freeSpace->textLength()));
     // The window may not be shown yet (a page from the command line).
-    QTimer::singleShot(0, freeSpace, [freeSpace] { freeSpace->centerCursor(); });
+    QTimer::singleShot(0, freeSpace, [freeSpace] { freeSpace->centerCaret(); });
 }
 
 void RecentItems::pageLeaving()

@@ -3,7 +3,6 @@
 #include "check/html_checker.h"
 #include "check/link_check.h"
 #include "editor/document.h"
-#include "editor/page_text.h"
 
 namespace mh
 {

@@ -7,7 +7,6 @@
 #include "commands/tag_help.h"
 #include "commands/wrap_commands.h"
 #include "editor/commands.h"
-#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "toolkit/forms.h"

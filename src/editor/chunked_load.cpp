@@ -1,12 +1,7 @@
 #include "editor/chunked_load.h"
 
-#include "editor/continuations.h"
-
 #include "editor/free_space.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 
 namespace mh
@@ -14,12 +9,12 @@ namespace mh
 
 qsizetype ChunkedLoad::threshold()
 {
-    // About what one setPlainText builds in a few tenths of a second here.
+    // About what one setText builds in a few tenths of a second here.
     return 5 * 1024 * 1024;
 }
 
 ChunkedLoad::ChunkedLoad(FreeSpace* freeSpace, const QString& text)
-    : QObject(freeSpace), m_freeSpace(freeSpace), m_text(FreeSpace::toDocumentText(text))
+    : QObject(freeSpace), m_freeSpace(freeSpace), m_text(FreeSpace::toPageText(text))
 {
 }
 
@@ -29,9 +24,7 @@ void ChunkedLoad::start()
     m_done = 0;
     m_wasReadOnly = m_freeSpace->isReadOnly();
     m_freeSpace->setReadOnly(true);
-    m_freeSpace->setPlainText(QString());
-    // Turning the history off also empties it.
-    m_freeSpace->document()->setUndoRedoEnabled(false);
+    m_freeSpace->setText(QString());
     putNextSlice();
 }
 
@@ -42,12 +35,13 @@ void ChunkedLoad::cancel()
     m_running = false;
     m_text = QString();
     restoreArea();
-    m_freeSpace->setPlainText(QString());
+    m_freeSpace->setText(QString());
 }
 
 void ChunkedLoad::restoreArea()
 {
-    m_freeSpace->document()->setUndoRedoEnabled(true);
+    // The load is no undo step.
+    m_freeSpace->clearHistory();
     m_freeSpace->setReadOnly(m_wasReadOnly);
 }
 
@@ -58,14 +52,12 @@ qsizetype ChunkedLoad::sliceEnd() const
     if (end >= size)
         return size;
     // Whole lines: the slice ends after the last break in it. A line longer
-    // than a slice is cut anywhere but inside a CR LF or a surrogate pair.
+    // than a slice is cut anywhere but inside a surrogate pair.
     for (qsizetype at = end; at > m_done; --at) {
-        const QChar before = m_text.at(at - 1);
-        if (before == u'\n' || before == QChar::ParagraphSeparator ||
-            (before == u'\r' && m_text.at(at) != u'\n'))
+        if (m_text.at(at - 1) == QChar::ParagraphSeparator)
             return at;
     }
-    while (end < size && (m_text.at(end - 1) == u'\r' || m_text.at(end - 1).isHighSurrogate()))
+    while (end < size && m_text.at(end - 1).isHighSurrogate())
         ++end;
     return end;
 }
@@ -75,20 +67,9 @@ void ChunkedLoad::putNextSlice()
     if (!m_running)
         return;
     const qsizetype end = sliceEnd();
-    QTextCursor cursor(m_freeSpace->document());
-    cursor.movePosition(QTextCursor::End);
-    const QStringView slice = QStringView(m_text).mid(m_done, end - m_done);
-    // A slice that goes on with the line before it, or holds a long line,
-    // is cut into continuation blocks as it goes in.
-    const bool continuesLine = cursor.block().length() > 1;
-    if (continuesLine || continuation::hasLongLine(slice))
-        insertPageText(cursor, slice.toString());
-    else
-        cursor.insertText(slice.toString());
-    if (m_done == 0) {
-        // The caret stays before the first character while the rest comes in.
-        m_freeSpace->moveCursor(QTextCursor::Start);
-    }
+    m_freeSpace->replace(m_freeSpace->store().length(), 0, m_text.mid(m_done, end - m_done));
+    // The caret stays before the first character while the rest comes in.
+    m_freeSpace->setSelection(0, 0);
     m_done = end;
     emit progress(int(m_done * 100 / qMax<qsizetype>(1, m_text.size())));
     if (m_done < m_text.size()) {
@@ -98,7 +79,7 @@ void ChunkedLoad::putNextSlice()
     m_running = false;
     m_text = QString();
     restoreArea();
-    m_freeSpace->moveCursor(QTextCursor::Start);
+    m_freeSpace->setSelection(0, 0);
     emit finished();
 }
 

@@ -1,18 +1,12 @@
 #include "editor/document.h"
 
 #include "editor/free_space.h"
-#include "editor/page_text.h"
 #include "toolkit/message_box.h"
 
 #include <QWidget>
 
 namespace mh
 {
-
-store::Snapshot Document::page() const
-{
-    return pageSnapshot(*m_freeSpace->document());
-}
 
 Document::Document(QWidget* window, FreeSpace* freeSpace)
     : QObject(window), m_window(window), m_freeSpace(freeSpace),

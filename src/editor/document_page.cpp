@@ -1,95 +1,63 @@
-// The page interface of Document, over the editing area's document: page
-// positions are turned into the document's own (which count continuation
-// boundaries) only here.
-#include "editor/continuations.h"
+// The page interface of Document, over the editing area's store and view.
 #include "editor/document.h"
 #include "editor/free_space.h"
-#include "editor/page_text.h"
 
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <algorithm>
 
 namespace mh
 {
 
-namespace
-{
-
-int toQt(const FreeSpace& page, store::Position position)
-{
-    const QTextDocument* document = page.document();
-    const int last = document->characterCount() - 1;
-    const auto* index = ContinuationIndex::of(document);
-    const int clamped = int(std::clamp<store::Position>(position, 0, INT_MAX));
-    return std::clamp(index ? index->toQtPosition(clamped) : clamped, 0, last);
-}
-
-store::Position toPage(const FreeSpace& page, int qtPosition)
-{
-    const auto* index = ContinuationIndex::of(page.document());
-    return index ? index->toPagePosition(qtPosition) : qtPosition;
-}
-
-} // namespace
-
 void Document::followPage()
 {
-    if (const PageText* text = PageText::of(m_freeSpace->document()))
-        connect(text, &PageText::changed, this, &Document::pageChanged);
-    connect(m_freeSpace, &QPlainTextEdit::cursorPositionChanged, this, &Document::caretMoved);
-    connect(m_freeSpace, &QPlainTextEdit::selectionChanged, this, &Document::caretMoved);
-    connect(m_freeSpace, &QPlainTextEdit::undoAvailable, this, &Document::undoAvailable);
-    connect(m_freeSpace, &QPlainTextEdit::redoAvailable, this, &Document::redoAvailable);
+    connect(m_freeSpace, &PageView::edited, this,
+            [this](Position at, const QString& removed, const QString& inserted) {
+                emit pageChanged(at, removed.size(), inserted.size());
+            });
+    connect(m_freeSpace, &PageView::pageReplaced, this,
+            [this](Position before, Position after) { emit pageChanged(0, before, after); });
+    connect(m_freeSpace, &PageView::caretMoved, this, &Document::caretMoved);
+    connect(m_freeSpace, &PageView::undoAvailable, this, &Document::undoAvailable);
+    connect(m_freeSpace, &PageView::redoAvailable, this, &Document::redoAvailable);
+}
+
+store::Snapshot Document::page() const
+{
+    return m_freeSpace->snapshot();
 }
 
 Document::Position Document::caret() const
 {
-    return toPage(*m_freeSpace, m_freeSpace->textCursor().position());
+    return m_freeSpace->caret();
 }
 
 Document::Position Document::anchor() const
 {
-    return toPage(*m_freeSpace, m_freeSpace->textCursor().anchor());
+    return m_freeSpace->anchor();
 }
 
 void Document::select(Position anchor, Position caret)
 {
-    QTextCursor cursor(m_freeSpace->document());
-    cursor.setPosition(toQt(*m_freeSpace, anchor));
-    cursor.setPosition(toQt(*m_freeSpace, caret), QTextCursor::KeepAnchor);
-    m_freeSpace->setTextCursor(cursor);
-    m_freeSpace->ensureCursorVisible();
+    m_freeSpace->setSelection(anchor, caret);
 }
 
 void Document::replaceRange(Position from, Position count, const QString& text)
 {
-    QTextCursor cursor(m_freeSpace->document());
-    cursor.setPosition(toQt(*m_freeSpace, from));
-    cursor.setPosition(toQt(*m_freeSpace, from + count), QTextCursor::KeepAnchor);
-    insertPageText(cursor, FreeSpace::toDocumentText(text));
-    m_freeSpace->setTextCursor(cursor);
+    m_freeSpace->replace(from, count, FreeSpace::toPageText(text));
 }
 
 std::int64_t Document::lineCount() const
 {
-    return pageLineCount(*m_freeSpace->document());
+    return m_freeSpace->store().lineCount();
 }
 
 std::int64_t Document::lineOf(Position position) const
 {
-    return lineAndOffset(*m_freeSpace->document(), toQt(*m_freeSpace, position)).first;
+    return page().lineOf(position);
 }
 
 Document::Position Document::lineStart(std::int64_t line) const
 {
-    if (line >= lineCount())
-        return toPage(*m_freeSpace, m_freeSpace->document()->characterCount() - 1);
-    const int qt =
-        qtPositionInLine(*m_freeSpace->document(), int(std::max<std::int64_t>(line, 0)), 0);
-    return toPage(*m_freeSpace, qt);
+    return page().lineStart(std::max<std::int64_t>(line, 0));
 }
 
 Document::Position Document::lineLength(std::int64_t line) const
@@ -97,42 +65,32 @@ Document::Position Document::lineLength(std::int64_t line) const
     if (line < 0 || line >= lineCount())
         return 0;
     // The next line starts one past this one's break; the last ends the page.
-    const Position end = line + 1 < lineCount() ? lineStart(line + 1) - 1 : lineStart(line + 1);
+    const Position end = line + 1 < lineCount() ? lineStart(line + 1) - 1 : page().length();
     return end - lineStart(line);
 }
 
 std::pair<Document::Position, Document::Position> Document::visibleRange() const
 {
-    const QRect view = m_freeSpace->viewport()->rect();
-    const int top = m_freeSpace->cursorForPosition(view.topLeft()).position();
-    const int bottom = m_freeSpace->cursorForPosition(view.bottomRight()).position();
-    return {toPage(*m_freeSpace, top), toPage(*m_freeSpace, bottom)};
+    return m_freeSpace->visibleRange();
 }
 
 void Document::setMarks(const QList<Mark>& marks)
 {
-    QList<QTextEdit::ExtraSelection> selections;
-    selections.reserve(marks.size());
-    for (const Mark& mark : marks) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(m_freeSpace->document());
-        selection.cursor.setPosition(toQt(*m_freeSpace, mark.start));
-        selection.cursor.setPosition(toQt(*m_freeSpace, mark.start + mark.length),
-                                     QTextCursor::KeepAnchor);
-        selection.format.setBackground(mark.background);
-        selections.push_back(selection);
-    }
-    m_freeSpace->setExtraSelections(selections);
+    QList<PageView::Mark> shown;
+    shown.reserve(marks.size());
+    for (const Mark& mark : marks)
+        shown.push_back({mark.start, mark.length, mark.background});
+    m_freeSpace->setFindMarks(shown);
 }
 
 bool Document::isUndoAvailable() const
 {
-    return m_freeSpace->document()->isUndoAvailable();
+    return m_freeSpace->canUndo();
 }
 
 bool Document::isRedoAvailable() const
 {
-    return m_freeSpace->document()->isRedoAvailable();
+    return m_freeSpace->canRedo();
 }
 
 void Document::undo()
@@ -147,28 +105,34 @@ void Document::redo()
 
 std::shared_ptr<const store::Source> Document::pageSource() const
 {
-    const PageText* text = PageText::of(m_freeSpace->document());
-    return text ? text->source() : nullptr;
+    return m_freeSpace->store().source();
 }
 
 quint64 Document::pageRevision() const
 {
-    const PageText* text = PageText::of(m_freeSpace->document());
-    return text ? text->revision() : 0;
+    return m_freeSpace->revision();
 }
 
 bool Document::rebasePage(std::shared_ptr<const store::Source> source, quint64 revision)
 {
-    PageText* text = PageText::of(m_freeSpace->document());
-    return text && text->rebase(std::move(source), revision);
+    return m_freeSpace->rebase(std::move(source), revision);
 }
 
 void Document::replaceKeepingCaret(Position from, Position count, const QString& text)
 {
-    QTextCursor cursor(m_freeSpace->document());
-    cursor.setPosition(toQt(*m_freeSpace, from));
-    cursor.setPosition(toQt(*m_freeSpace, from + count), QTextCursor::KeepAnchor);
-    insertPageText(cursor, FreeSpace::toDocumentText(text));
+    const QString pageText = FreeSpace::toPageText(text);
+    // The caret and the anchor move only with the text around them.
+    const auto moved = [&](Position p) -> Position {
+        if (p <= from)
+            return p;
+        if (p >= from + count)
+            return p - count + pageText.size();
+        return from + pageText.size();
+    };
+    const Position anchor = moved(m_freeSpace->anchor());
+    const Position caret = moved(m_freeSpace->caret());
+    m_freeSpace->replace(from, count, pageText);
+    m_freeSpace->setSelection(anchor, caret);
 }
 
 } // namespace mh

@@ -1,32 +1,30 @@
 #pragma once
 
-#include "editor/clipboard_guard.h"
+#include "editor/page_view.h"
 #include "editor/tag_pairs.h"
 
 #include <QColor>
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <functional>
 
 namespace mh
 {
 
-class ContinuationIndex;
-class HtmlHighlighter;
+class LineColours;
 class LineNumberGutter;
 
-// The editing area. It speaks the language of a classic text box: the text and
-// the selection are read and written with CR LF line breaks, positions count
-// each CR LF as two characters, and the events Change, KeyPress, Click and
-// MouseMove are signals. Positions are mapped through the block structure of
-// the document, never by converting the whole text, so caret and selection
-// queries do not grow with the page beyond Qt's own block lookup. A long line
-// is held as several blocks (editor/continuations.h); none of this sees where
-// it was cut.
-class FreeSpace final : public QPlainTextEdit
+// The editing area: our own view over the page's store (editor/page_view.h),
+// speaking the language of a classic text box: the text and the selection
+// are read and written with CR LF line breaks, positions count each CR LF as
+// two characters, and the events Change, KeyPress, Click and MouseMove are
+// signals. The page's text is held in its raw form: one U+2029 for every
+// line break, U+2028, U+2029, U+FDD0 and U+FDD1 of the page held as the
+// placeholders U+FDD2 to U+FDD5 (editor/held_characters.h). Positions are
+// mapped through the store's line index, never by converting the whole text.
+class FreeSpace final : public PageView
 {
     Q_OBJECT
 public:
@@ -46,37 +44,31 @@ public:
     // Length of Text() with CR LF pairs, without building it.
     int textLength() const;
 
-    // Key sequences that belong to the window's menus: they never reach the box,
-    // so its own bindings (select all, undo) cannot take them first.
-    void setWindowShortcuts(const QList<QKeySequence>& shortcuts);
+    // The clipboard actions of the box (its keys and context menu do the
+    // same), and the caret's rectangle in the viewport.
+    void cut() { guardedCut(); }
+    void copy() { guardedCopy(); }
+    void paste() { guardedPaste(); }
+    QRect cursorRect() const { return caretRect(); }
 
-    // Routes the box's own clipboard keys, context menu entries and the middle
-    // click's paste of the mouse selection through the guard. Without one
-    // they use the clipboard as a plain text edit does.
-    void setClipboardGuard(ClipboardGuard guard);
-
-    // Prepares text of any line-break convention for the document. The
-    // document itself reads CR LF, a lone CR, a lone LF and U+2029 each as one
-    // paragraph break, so text without a line separator (U+2028) comes back as
-    // it is, without a copy. U+FDD0 and U+FDD1 become their placeholders
-    // (editor/held_characters.h).
+    // Prepares text of any line-break convention for the page: a line
+    // separator (U+2028) becomes a line feed, U+FDD0 and U+FDD1 their
+    // placeholders; text without them comes back as it is, without a copy.
     static QString toDocumentText(const QString& text);
-    // What the page's raw text (pageRawText, editor/continuations.h) is after
-    // setText(text), built without a document: every break, CR LF, CR, LF,
-    // U+2028 or U+2029, becomes one U+2029.
+    // What the page's raw text is after setText(text): every break, CR LF,
+    // CR, LF, U+2028 or U+2029, becomes one U+2029.
     static QString toRawText(const QString& text);
+    // Both: text from a command as the page holds it.
+    static QString toPageText(const QString& text) { return toRawText(toDocumentText(text)); }
 
-    // The page keeps U+2028, U+2029, U+FDD0 and U+FDD1 of a file or a paste
-    // as placeholders, shown as a box of this colour with the character's
-    // short name; Text(), SelText() and what leaves by copy, cut or drag give
-    // the characters themselves.
-    static QColor heldCharacterMarkColour();
+    // The box a held character is shown in.
+    static QColor heldCharacterMarkColour() { return heldCharacterColour(); }
 
     // HTML colouring, on by default, of the lines shown whatever the size
-    // of the page (editor/html_highlighter.h).
+    // of the page (editor/line_colours.h).
     void setSyntaxHighlighting(bool on);
     bool isHighlighting() const;
-    HtmlHighlighter* highlighter() const { return m_highlighter; }
+    LineColours* colours() const { return m_colours; }
 
     // The view: line numbers, word wrap, the font and its zoom
     // (editor/free_space_view.cpp).
@@ -88,17 +80,10 @@ public:
         int top = 0;
         int height = 0;
     };
-    // The labels of the lines on screen, looked up from the first visible
-    // block, so the cost follows the screen, not the page.
-    QList<LineLabel> visibleLineLabels() const;
+    QList<LineLabel> visibleLineLabels();
     void setLineNumbersShown(bool shown);
     bool lineNumbersShown() const;
-    // The gutter beside the text; its width follows the digits of the page's
-    // line count.
     QWidget* lineNumberGutter() const;
-
-    void setWordWrap(bool on);
-    bool wordWrap() const;
 
     // A monospace Japanese font when there is one, else the system's
     // monospace font, at the application's size.
@@ -112,9 +97,13 @@ public:
     // Kept within what the sizes above allow for the editor font.
     void setZoom(int points);
     int zoom() const { return m_zoom; }
+
+    // Marks of the search (behind the text); the tag pair's are the box's own.
+    void setFindMarks(const QList<Mark>& marks);
+
     // Tag pairs (editor/free_space_tags.cpp). The tag the caret is in and
-    // its partner, in document positions (a line break counts one), marked
-    // on screen while the caret stays there. Both are searched for within
+    // its partner, in page positions (a line break counts one), marked on
+    // screen while the caret stays there. Both are searched for within
     // kTagWindow characters of the caret, never over the whole page.
     static constexpr int kTagWindow = 2 * 1024 * 1024;
     TagPartner tagPairAtCaret();
@@ -139,14 +128,14 @@ public:
     // it, so that what is saved or asked about is what the user sees. Does
     // nothing when no composition is shown.
     void commitComposition();
-    bool isComposing() const { return !m_preedit.isEmpty(); }
+    bool isComposing() const { return !m_preeditShown.isEmpty(); }
 
     // How often the costly paths ran, for tests that pin which path an
     // operation takes.
     struct CostCounters {
         int textBuilds = 0;       // Text(): the whole page with CR LF
         int breakConversions = 0; // copies made to turn line separators into breaks
-        int baseMouseMoves = 0;   // mouse moves handed to the text edit itself
+        int baseMouseMoves = 0;   // mouse moves with a button held, handed to the view
         int selectionCopies = 0;  // SelText(): the selection copied out
     };
     const CostCounters& costCounters() const { return m_costs; }
@@ -161,83 +150,51 @@ signals:
     void zoomChanged(int points);
 
 protected:
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
-    void insertFromMimeData(const QMimeData* source) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
+    QString textForOutside(const QString& pageText) const override;
+    QString textFromOutside(const QString& text) const override;
+    QString textForGuard(const QString& pageText) const override;
 
 private:
-    int toQtPosition(int position) const;
-    int toQtPositionAcross(int position) const;
-    int fromQtPosition(int qtPosition) const;
-    // Cuts long lines and merges small pieces of the range changed since the
-    // last time, in the same undo step (editor/continuations.h).
-    void settle();
-    void stepOverBoundary(QKeyEvent* e);
-    bool isWindowShortcut(const QKeyEvent* e) const;
+    Position pageOf(int classic) const;
+    int classicOf(Position page) const;
     QString documentForm(const QString& text);
-    // The box's own clipboard actions, through the guard when there is one.
-    void guardedCut();
-    void guardedCopy();
-    void guardedPaste();
-    bool handleClipboardKey(QKeyEvent* e);
-    // A middle click's paste of the mouse selection, through the guard.
-    void pasteMouseSelection(const QPoint& at);
-    // Text from outside (a paste, a drop) put in at the caret.
-    void insertIncoming(QString text);
-    void paintHeldCharacterMarks();
+    void showMarks();
     // The tag pair at the caret, marked behind the text.
-    void paintTagPair();
-    // Finds the pair again once the caret has moved or the text changed.
     void scheduleTagPair();
     bool completeClosingTag(QKeyEvent* e);
     // Steps over a typed character that the last completion already wrote.
     bool typeThroughCompletion(QKeyEvent* e);
     void endTypeThrough();
 
-    QList<QKeySequence> m_windowShortcuts;
-    ClipboardGuard m_clipboardGuard;
-    // Set while an input-method event that leaves the text as it is (a
-    // pre-edit shown, changed or cancelled) is applied: Qt reports it as a
-    // change of the whole line.
-    bool m_preeditOnly = false;
-    HtmlHighlighter* m_highlighter;
-    ContinuationIndex* m_continuations;
-    // A change made by Qt itself (not through a key) is settled once the
-    // event that made it is done.
-    QTimer m_settle;
+    LineColours* m_colours = nullptr;
     mutable CostCounters m_costs;
 
     // The view (editor/free_space_view.cpp).
     void setUpView();
     void applyZoomedFont();
-    // Sets the viewport's left margin to the gutter's width.
     void fitGutter();
     void placeGutter();
     LineNumberGutter* m_gutter = nullptr;
     int m_gutterDigits = 0;
     QFont m_editorFont;
     int m_zoom = 0;
-    int m_wheelAngle = 0; // wheel turns short of a step
     bool m_closeTags = true;
     // The rest of the last completion that typing may step over, valid while
-    // the caret stays at m_typeThroughAt (a document position).
+    // the caret stays at m_typeThroughAt (a page position).
     QString m_typeThrough;
-    int m_typeThroughAt = -1;
+    Position m_typeThroughAt = -1;
     // The composition shown by the input method, "" when none.
-    QString m_preedit;
+    QString m_preeditShown;
     bool m_tagPairDue = false;
-    // The pair marked: the tag's and the partner's ranges in document
-    // positions, -1 when none.
+    QList<Mark> m_findMarks;
+    // The pair marked: the tag's and the partner's ranges in page positions,
+    // -1 when none.
     int m_pairTag[2] = {-1, 0};
     int m_pairPartner[2] = {-1, 0};
 };

@@ -1,15 +1,10 @@
-// The editing area's view: the line-number gutter, word wrap, the font and
-// its zoom.
-#include "editor/continuations.h"
+// The editing area's view: the line-number gutter, the font and its zoom.
 #include "editor/free_space.h"
 #include "editor/line_number_gutter.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QTextBlock>
-#include <QTextLayout>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -19,8 +14,6 @@ namespace mh
 namespace
 {
 const QString kJapaneseMonospace = QStringLiteral("Noto Sans Mono CJK JP");
-// One notch of a wheel, in eighths of a degree.
-constexpr int kWheelStep = 120;
 
 qreal pointSizeOf(const QFont& font)
 {
@@ -32,23 +25,23 @@ void FreeSpace::setUpView()
 {
     m_gutter = new LineNumberGutter(this);
     m_gutter->hide();
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] {
-        // Only a new number of digits changes the width: the count changes
-        // with every line typed. The index has seen the change by now.
-        if (lineNumbersShown() && decimalDigits(m_continuations->lineCount()) != m_gutterDigits)
-            fitGutter();
-    });
-    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    connect(this, &PageView::viewMoved, this, [this] {
         if (!lineNumbersShown())
             return;
-        // The horizontal scroll bar comes and goes with long lines unwrapped.
+        // Only a new number of digits changes the width: the count changes
+        // with every line typed.
+        if (decimalDigits(int(store().lineCount())) != m_gutterDigits)
+            fitGutter();
         if (m_gutter->height() != viewport()->height())
             placeGutter();
-        if (dy != 0)
-            m_gutter->scroll(0, dy);
-        else
-            m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
+        m_gutter->update();
     });
+    connect(this, &PageView::textChanged, this, [this] {
+        if (lineNumbersShown())
+            m_gutter->update();
+    });
+    // Ctrl and the wheel zoom, one point a notch.
+    connect(this, &PageView::zoomRequested, this, [this](int steps) { setZoom(m_zoom + steps); });
     m_editorFont = defaultEditorFont();
     applyZoomedFont();
 }
@@ -104,7 +97,7 @@ void FreeSpace::setLineNumbersShown(bool shown)
         fitGutter();
     } else {
         m_gutterDigits = 0;
-        setViewportMargins(0, 0, 0, 0);
+        setLeftMargin(0);
     }
 }
 
@@ -120,8 +113,8 @@ QWidget* FreeSpace::lineNumberGutter() const
 
 void FreeSpace::fitGutter()
 {
-    m_gutterDigits = decimalDigits(m_continuations->lineCount());
-    setViewportMargins(m_gutter->widthFor(m_gutterDigits), 0, 0, 0);
+    m_gutterDigits = decimalDigits(int(store().lineCount()));
+    setLeftMargin(m_gutter->widthFor(m_gutterDigits));
     placeGutter();
     m_gutter->update();
 }
@@ -134,62 +127,21 @@ void FreeSpace::placeGutter()
 
 void FreeSpace::resizeEvent(QResizeEvent* e)
 {
-    QPlainTextEdit::resizeEvent(e);
+    PageView::resizeEvent(e);
     placeGutter();
 }
 
-QList<FreeSpace::LineLabel> FreeSpace::visibleLineLabels() const
+QList<FreeSpace::LineLabel> FreeSpace::visibleLineLabels()
 {
+    // One number per line, however many rows a wrapped line takes, as tall
+    // as its first row.
     QList<LineLabel> labels;
-    QTextBlock block = firstVisibleBlock();
-    if (!block.isValid())
-        return labels;
-    const int height = viewport()->height();
-    const QPointF offset = contentOffset();
-    // One number per line, however many rows a wrapped line takes and
-    // however many blocks hold it.
-    int blockNumber = block.blockNumber();
-    int number = m_continuations->lineOfBlock(blockNumber);
-    for (; block.isValid(); block = block.next(), ++blockNumber) {
-        const QRectF area = blockBoundingGeometry(block).translated(offset);
-        if (area.top() > height)
-            break;
-        if (m_continuations->contains(blockNumber))
-            continue;
-        ++number;
-        const QTextLayout* layout = block.layout();
-        const qreal rowHeight =
-            layout && layout->lineCount() > 0 ? layout->lineAt(0).height() : area.height();
-        labels.append({number, qRound(area.top()), qRound(rowHeight)});
-    }
+    const QList<PageView::LineLabel> lines = PageView::visibleLineLabels();
+    const int rowHeight = positionRect(caret()).height() > 0 ? positionRect(caret()).height()
+                                                             : fontMetrics().lineSpacing();
+    for (const PageView::LineLabel& line : lines)
+        labels.append({int(line.line) + 1, line.top, std::min(line.height, rowHeight)});
     return labels;
-}
-
-void FreeSpace::setWordWrap(bool on)
-{
-    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    // Unwrapped lines need the horizontal scroll bar; wrapped ones never do.
-    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-}
-
-bool FreeSpace::wordWrap() const
-{
-    return lineWrapMode() != QPlainTextEdit::NoWrap;
-}
-
-void FreeSpace::wheelEvent(QWheelEvent* e)
-{
-    if (!(e->modifiers() & Qt::ControlModifier)) {
-        QPlainTextEdit::wheelEvent(e);
-        return;
-    }
-    // Ctrl and the wheel zoom, one point a notch; fine-grained wheels add up.
-    m_wheelAngle += e->angleDelta().y();
-    const int steps = m_wheelAngle / kWheelStep;
-    m_wheelAngle -= steps * kWheelStep;
-    if (steps != 0)
-        setZoom(m_zoom + steps);
-    e->accept();
 }
 
 } // namespace mh

@@ -38,6 +38,7 @@ public:
     void breakMerge() { m_mergeable = false; }
 
     bool canUndo() const { return !m_done.empty(); }
+    int undoSteps() const { return int(m_done.size()); }
     bool canRedo() const { return !m_undone.empty(); }
 
     // Applies the last step's inverse to the store; the caret goes where the

@@ -121,7 +121,7 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent)
         if (m_settingBars)
             return;
         const Position length = m_store.length();
-        if (!m_wrap || length == 0) {
+        if (barByLines() || length == 0) {
             m_topLine = value;
             m_topRow = 0;
         } else {
@@ -720,10 +720,10 @@ void PageView::setSelection(Position anchor, Position caret)
 
 void PageView::moveCaret(Position to, bool extend)
 {
-    const double desired = m_desiredX;
+    // A move across forgets the place kept for moves up and down; those set
+    // it again after this.
     const Position anchor = extend ? m_anchor : to;
     setSelection(anchor, to);
-    m_desiredX = desired;
 }
 
 void PageView::moveVertically(std::int64_t rows, bool extend)
@@ -792,19 +792,16 @@ void PageView::updateScrollBars()
     m_settingBars = true;
     QScrollBar* vertical = verticalScrollBar();
     const Position length = m_store.length();
-    if (!m_wrap) {
+    if (barByLines()) {
         const std::int64_t lines = m_store.lineCount();
         vertical->setRange(
             0, int(std::min<std::int64_t>(std::max<std::int64_t>(0, lines - 1), INT_MAX)));
         vertical->setPageStep(visibleRowCount());
         vertical->setSingleStep(1);
         vertical->setValue(int(std::min<std::int64_t>(m_topLine, INT_MAX)));
-        QScrollBar* horizontal = horizontalScrollBar();
-        horizontal->setRange(0, int(std::max(0.0, m_widestSeen - viewport()->width() + 4)));
-        horizontal->setPageStep(viewport()->width());
-        horizontal->setSingleStep(QFontMetrics(font()).averageCharWidth() * 2);
-        horizontal->setValue(int(m_scrollX));
     } else {
+        // A few lines of many rows: the bar follows the page's positions, so
+        // it reaches into a line of millions of characters.
         const qint64 steps = std::min<qint64>(std::max<Position>(length, 1), kBarSteps);
         const Line top = lineAt(m_topLine);
         Row row = rowOf(top, m_topRow);
@@ -814,11 +811,26 @@ void PageView::updateScrollBars()
         vertical->setSingleStep(int(std::min<qint64>(perRow, steps)));
         vertical->setPageStep(int(std::min<qint64>(perRow * visibleRowCount(), steps)));
         vertical->setValue(length ? int((long double)at * steps / length) : 0);
+    }
+    if (!m_wrap) {
+        QScrollBar* horizontal = horizontalScrollBar();
+        horizontal->setRange(0, int(std::max(0.0, m_widestSeen - viewport()->width() + 4)));
+        horizontal->setPageStep(viewport()->width());
+        horizontal->setSingleStep(QFontMetrics(font()).averageCharWidth() * 2);
+        horizontal->setValue(int(m_scrollX));
+    } else {
         horizontalScrollBar()->setRange(0, 0);
         m_scrollX = 0;
     }
     m_settingBars = false;
     emit viewMoved();
+}
+
+bool PageView::barByLines() const
+{
+    // Lines enough to fill the screen: the bar counts lines, as a text box's
+    // does.
+    return !m_wrap || m_store.lineCount() >= visibleRowCount();
 }
 
 void PageView::forgetLayouts()
@@ -1017,7 +1029,7 @@ void PageView::setOverwrite(bool on)
 void PageView::copySelection() const
 {
     if (m_caret != m_anchor)
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setText(textForOutside(selectedText()));
 }
 
 void PageView::selectWordAt(Position position)
@@ -1384,7 +1396,8 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
         moveCaret(positionAt(event->position().toPoint()), false);
     }
     if (event->button() == Qt::LeftButton && m_caret != m_anchor)
-        QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+        QGuiApplication::clipboard()->setText(textForOutside(selectedText()),
+                                              QClipboard::Selection);
 }
 
 void PageView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -1422,6 +1435,11 @@ void PageView::inputMethodEvent(QInputMethodEvent* event)
         event->ignore();
         return;
     }
+    // A composition begun over a selection takes the selection's place, as
+    // a text box does.
+    if (event->commitString().isEmpty() && event->replacementLength() == 0 &&
+        !event->preeditString().isEmpty() && m_caret != m_anchor)
+        replaceSelection(QString());
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 && m_caret == m_anchor) {
             const Position from = std::max<Position>(0, m_caret + event->replacementStart());
@@ -1618,7 +1636,7 @@ void PageView::guardedCut()
     }
     // Nothing selected, and the clipboard is left alone; the selection goes
     // only once the clipboard holds it.
-    if (m_caret == m_anchor || !m_clipboardGuard.put(selectedText()))
+    if (m_caret == m_anchor || !m_clipboardGuard.put(textForGuard(selectedText())))
         return;
     replaceSelection(QString());
 }
@@ -1630,14 +1648,14 @@ void PageView::guardedCopy()
         return;
     }
     if (m_caret != m_anchor)
-        m_clipboardGuard.put(selectedText());
+        m_clipboardGuard.put(textForGuard(selectedText()));
 }
 
 void PageView::guardedPaste()
 {
     if (m_clipboardGuard.readable && !m_clipboardGuard.readable())
         return;
-    const QString text = QGuiApplication::clipboard()->text();
+    const QString text = textFromOutside(QGuiApplication::clipboard()->text());
     if (!text.isEmpty())
         replaceSelection(text);
 }
@@ -1654,7 +1672,7 @@ void PageView::pasteMouseSelection(const QPoint& at)
         return;
     if (m_clipboardGuard.readable && !m_clipboardGuard.readable())
         return;
-    const QString text = toolkit::MouseSelectionGetText();
+    const QString text = textFromOutside(toolkit::MouseSelectionGetText());
     if (text.isEmpty())
         return;
     replace(positionAt(at), 0, text);
@@ -1718,7 +1736,7 @@ void PageView::startDrag()
     const Position to = std::max(m_anchor, m_caret);
     // What leaves is the page's text as it is.
     auto* data = new QMimeData;
-    data->setText(m_store.snapshot().text(from, to - from));
+    data->setText(textForOutside(m_store.snapshot().text(from, to - from)));
     QPointer<QDrag> drag = new QDrag(viewport());
     drag->setMimeData(data);
     QPointer<PageView> self(this);
@@ -1811,7 +1829,7 @@ void PageView::dropEvent(QDropEvent* event)
         return;
     }
     const Position at = positionAt(event->position().toPoint());
-    const QString text = data->text();
+    const QString text = textFromOutside(data->text());
     const Position from = std::min(m_anchor, m_caret);
     const Position to = std::max(m_anchor, m_caret);
     if (m_dragging)
@@ -1831,6 +1849,22 @@ void PageView::dropEvent(QDropEvent* event)
         replace(at, 0, text);
     }
     event->acceptProposedAction();
+}
+
+std::pair<store::Position, store::Position> PageView::visibleRange()
+{
+    const std::vector<Row> rows = visibleRows();
+    if (rows.empty())
+        return {0, 0};
+    return {rows.front().line.start + rows.front().from, rows.back().line.start + rows.back().to};
+}
+
+void PageView::clearHistory()
+{
+    const bool couldUndo = canUndo();
+    const bool couldRedo = canRedo();
+    m_history.clear();
+    tellHistory(couldUndo, couldRedo);
 }
 
 } // namespace mh

@@ -67,6 +67,7 @@ public:
     void undo();
     void redo();
     bool canUndo() const { return m_history.canUndo(); }
+    int undoSteps() const { return m_history.undoSteps(); }
     bool canRedo() const { return m_history.canRedo(); }
     // Edits between these are one undo step.
     void beginEditGroup() { m_history.beginGroup(); }
@@ -83,6 +84,12 @@ public:
     bool rebase(std::shared_ptr<const store::Source> source, quint64 revision);
     // Scrolls so the caret's row is in the middle of the screen.
     void centerCaret();
+    // The first and the last position on screen.
+    std::pair<Position, Position> visibleRange();
+    // Forgets every undo step (a page put in in slices is no step).
+    void clearHistory();
+    // The height of a row in the current font.
+    int rowHeight() const;
 
     void setWordWrap(bool on);
     bool wordWrap() const { return m_wrap; }
@@ -181,6 +188,20 @@ signals:
     void zoomRequested(int steps);
 
 protected:
+    // Text leaving the view (copy, cut, a drag) made from the page's text,
+    // and text coming in (paste, a drop, the mouse selection) made into the
+    // page's: as it is, unless the owner holds its text in a form of its own.
+    virtual QString textForOutside(const QString& pageText) const { return pageText; }
+    virtual QString textFromOutside(const QString& text) const { return text; }
+    // What the clipboard guard is handed for a cut or a copy.
+    virtual QString textForGuard(const QString& pageText) const { return textForOutside(pageText); }
+    // Whether a key belongs to the window's menus (setWindowShortcuts).
+    bool isWindowShortcut(const QKeyEvent* event) const;
+    // The view's clipboard actions, through the guard when there is one.
+    void guardedCut();
+    void guardedCopy();
+    void guardedPaste();
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -256,7 +277,6 @@ private:
     int rowTop(Position position);
     // Rows from the top of the screen down to its bottom.
     std::vector<Row> visibleRows();
-    int rowHeight() const;
     int visibleRowCount() const;
     // Steps (line, row) by `delta` rows; false when it could not go all the way.
     bool stepRows(std::int64_t& line, std::int64_t& row, std::int64_t delta);
@@ -269,6 +289,7 @@ private:
     void ensureCaretVisible();
     void updateScrollBars();
     void forgetLayouts();
+    bool barByLines() const;
     void applyEdit(Position from, Position count, const QString& text,
                    store::PageHistory::Kind kind);
     void typed(const QString& text);
@@ -279,13 +300,8 @@ private:
     void copySelection() const;
 
     // ---- Input from the window and the desktop.
-    bool isWindowShortcut(const QKeyEvent* event) const;
     // The keys a text box keeps from the window's shortcuts.
     static bool isTextBoxKey(const QKeyEvent* event);
-    // The view's clipboard actions, through the guard when there is one.
-    void guardedCut();
-    void guardedCopy();
-    void guardedPaste();
     void deleteSelection();
     void selectAll() { setSelection(0, m_store.length()); }
     void pasteMouseSelection(const QPoint& at);

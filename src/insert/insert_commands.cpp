@@ -1,7 +1,6 @@
 #include "insert/insert_commands.h"
 
 #include "editor/commands.h"
-#include "editor/continuations.h"
 #include "editor/document.h"
 #include "editor/free_space.h"
 #include "editor/held_characters.h"

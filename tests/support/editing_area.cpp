@@ -19,7 +19,7 @@ QPoint pointAt(mh::FreeSpace& freeSpace, int position)
     const int before = freeSpace.SelStart();
     const int length = freeSpace.SelLength();
     freeSpace.setSelStart(position);
-    const QPoint point = freeSpace.cursorRect().center();
+    const QPoint point = freeSpace.caretRect().center();
     freeSpace.setSelStart(before);
     freeSpace.setSelLength(length);
     return point;
