@@ -435,6 +435,10 @@ void TestPageView::longLineTakesKeysAndWraps()
     QTest::keyClicks(&view, QStringLiteral("<td>"));
     QCOMPARE(view.snapshot().lineText(1).right(6), QStringLiteral("> <td>"));
     QVERIFY(view.caretRect().y() >= 0 && view.caretRect().bottom() <= view.viewport()->height());
+    // The screen's top is deep in the long line; the next line's first row
+    // is found below the caret's row, not stepped to from the line's start.
+    const QRect next = view.positionRect(view.snapshot().lineStart(2));
+    QCOMPARE(next.y(), view.caretRect().y() + view.rowHeight());
     // Up stays in the same line, a row above, near the same place across.
     const int x = view.caretRect().x();
     QTest::keyClick(&view, Qt::Key_Up);

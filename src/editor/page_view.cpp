@@ -545,25 +545,39 @@ QRect PageView::caretArea(Position position)
 
 QRect PageView::rowRect(Position position)
 {
-    auto* self = this;
     const Line line = lineHolding(position);
-    const std::int64_t index = self->rowHolding(line, position - line.start);
-    // Rows between the top and the caret, within a screen.
-    std::int64_t l = m_topLine;
-    std::int64_t r = m_topRow;
+    const std::int64_t index = rowHolding(line, position - line.start);
     const int limit = visibleRowCount() + 2;
-    int y = 0;
-    for (int i = 0; i <= limit; ++i) {
-        if (l == line.index && r == index) {
-            Row row = self->rowOf(line, index);
-            const double x = self->xOf(row, position - line.start) - m_scrollX + 2;
-            return QRect(int(std::floor(x)), y, 2, rowHeight());
-        }
-        if (l > line.index || !self->stepRows(l, r, 1))
-            break;
-        y += rowHeight();
+    // Rows between the top and the position, counted a line at a time
+    // within a screen: a row of a long line is found without stepping over
+    // the rows before it.
+    std::int64_t rows = -1;
+    if (line.index == m_topLine) {
+        rows = index - m_topRow;
+    } else if (line.index > m_topLine) {
+        rows = rowsInLine(lineAt(m_topLine), m_topRow, limit);
+        for (std::int64_t l = m_topLine + 1; l < line.index && rows <= limit; ++l)
+            rows += rowsInLine(lineAt(l), 0, limit);
+        rows += index;
     }
-    return QRect(-10, -10, 0, 0);
+    if (rows < 0 || rows > limit)
+        return QRect(-10, -10, 0, 0);
+    Row row = rowOf(line, index);
+    const double x = xOf(row, position - line.start) - m_scrollX + 2;
+    return QRect(int(std::floor(x)), int(rows) * rowHeight(), 2, rowHeight());
+}
+
+std::int64_t PageView::rowsInLine(const Line& line, std::int64_t from, int limit)
+{
+    if (!m_wrap)
+        return 1 - from;
+    if (line.length <= kLongLine)
+        return std::max(rowOf(line, 0).layout->lineCount(), 1) - from;
+    // A long line: its rows from `from` on, only as far as a screen needs.
+    std::int64_t rows = 1;
+    while (rows <= limit && hasRow(line, from + rows))
+        ++rows;
+    return rows;
 }
 
 int PageView::rowsBetween(std::int64_t fromLine, std::int64_t fromRow, std::int64_t toLine,

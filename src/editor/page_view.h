@@ -267,6 +267,9 @@ private:
     // The caret's rectangle were it at `position`; empty when that row is
     // off screen.
     QRect rowRect(Position position);
+    // How many rows of a line there are from row `from` on, counted no
+    // further than `limit`.
+    std::int64_t rowsInLine(const Line& line, std::int64_t from, int limit);
     // Rows from one top to another (negative when upwards), INT_MIN when
     // more than `limit` apart.
     int rowsBetween(std::int64_t fromLine, std::int64_t fromRow, std::int64_t toLine,
