@@ -14,7 +14,7 @@ namespace mh
 {
 
 class LineColours;
-class LineNumberGutter;
+class PageViewGutter;
 
 // The editing area: our own view over the page's store (editor/page_view.h),
 // speaking the language of a classic text box: the text and the selection
@@ -155,7 +155,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     QString textForOutside(const QString& pageText) const override;
     QString textFromOutside(const QString& text) const override;
     QString textForGuard(const QString& pageText) const override;
@@ -178,10 +177,7 @@ private:
     // The view (editor/free_space_view.cpp).
     void setUpView();
     void applyZoomedFont();
-    void fitGutter();
-    void placeGutter();
-    LineNumberGutter* m_gutter = nullptr;
-    int m_gutterDigits = 0;
+    PageViewGutter* m_gutter = nullptr;
     QFont m_editorFont;
     int m_zoom = 0;
     bool m_closeTags = true;

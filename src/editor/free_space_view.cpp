@@ -1,6 +1,6 @@
 // The editing area's view: the line-number gutter, the font and its zoom.
 #include "editor/free_space.h"
-#include "editor/line_number_gutter.h"
+#include "editor/page_view_gutter.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -23,23 +23,9 @@ qreal pointSizeOf(const QFont& font)
 
 void FreeSpace::setUpView()
 {
-    m_gutter = new LineNumberGutter(this);
-    m_gutter->hide();
-    connect(this, &PageView::viewMoved, this, [this] {
-        if (!lineNumbersShown())
-            return;
-        // Only a new number of digits changes the width: the count changes
-        // with every line typed.
-        if (decimalDigits(int(store().lineCount())) != m_gutterDigits)
-            fitGutter();
-        if (m_gutter->height() != viewport()->height())
-            placeGutter();
-        m_gutter->update();
-    });
-    connect(this, &PageView::textChanged, this, [this] {
-        if (lineNumbersShown())
-            m_gutter->update();
-    });
+    // The gutter fits its width to the line count's digits and places itself.
+    m_gutter = new PageViewGutter(this);
+    m_gutter->setVisible(false);
     // Ctrl and the wheel zoom, one point a notch.
     connect(this, &PageView::zoomRequested, this, [this](int steps) { setZoom(m_zoom + steps); });
     m_editorFont = defaultEditorFont();
@@ -83,22 +69,12 @@ void FreeSpace::applyZoomedFont()
     QFont zoomed = m_editorFont;
     zoomed.setPointSizeF(pointSizeOf(m_editorFont) + m_zoom);
     setFont(zoomed);
-    m_gutter->setFont(zoomed);
-    if (lineNumbersShown())
-        fitGutter();
 }
 
 void FreeSpace::setLineNumbersShown(bool shown)
 {
-    if (shown == lineNumbersShown())
-        return;
-    m_gutter->setVisible(shown);
-    if (shown) {
-        fitGutter();
-    } else {
-        m_gutterDigits = 0;
-        setLeftMargin(0);
-    }
+    if (shown != lineNumbersShown())
+        m_gutter->setVisible(shown);
 }
 
 bool FreeSpace::lineNumbersShown() const
@@ -109,26 +85,6 @@ bool FreeSpace::lineNumbersShown() const
 QWidget* FreeSpace::lineNumberGutter() const
 {
     return m_gutter;
-}
-
-void FreeSpace::fitGutter()
-{
-    m_gutterDigits = decimalDigits(int(store().lineCount()));
-    setLeftMargin(m_gutter->widthFor(m_gutterDigits));
-    placeGutter();
-    m_gutter->update();
-}
-
-void FreeSpace::placeGutter()
-{
-    const QRect area = contentsRect();
-    m_gutter->setGeometry(area.left(), area.top(), viewportMargins().left(), viewport()->height());
-}
-
-void FreeSpace::resizeEvent(QResizeEvent* e)
-{
-    PageView::resizeEvent(e);
-    placeGutter();
 }
 
 QList<FreeSpace::LineLabel> FreeSpace::visibleLineLabels()
