@@ -98,9 +98,6 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
 
 struct Opened {
     std::shared_ptr<mh::FileSource> source;
-    double readMs = 0;
-    double indexMs = 0;
-    double screenMs = 0;
     // Shown from the file's beginning while the rest is read and indexed.
     double firstScreenMs = 0; // from the open to the beginning on screen
     double keyWhileLoadingMs = 0;
@@ -154,26 +151,15 @@ Opened openProgressively(const QString& path, mh::PageView& view)
     return opened;
 }
 
-Opened open(const QString& path, mh::PageView& view)
+// Opens a small page in one step: the baseline the others are measured beside.
+void open(const QString& path, mh::PageView& view)
 {
-    Opened opened;
-    QElapsedTimer timer;
-    timer.start();
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    opened.readMs = timer.nsecsElapsed() / 1e6;
-    timer.restart();
-    mh::FileSource::Layout layout;
     mh::PageFormat format;
     format.encoding = mh::TextEncoding::Utf8;
-    opened.source = mh::FileSource::index(bytes, layout, format, decodeUtf8);
-    opened.indexMs = timer.nsecsElapsed() / 1e6;
-    timer.restart();
-    view.setSource(opened.source);
+    view.setSource(mh::FileSource::index(file.readAll(), {}, format, decodeUtf8));
     drawn();
-    opened.screenMs = timer.nsecsElapsed() / 1e6;
-    return opened;
 }
 
 // Milliseconds per event, each followed by a paint, as the window would.

@@ -68,6 +68,8 @@ void ChunkedLoad::putNextSlice()
         return;
     const qsizetype end = sliceEnd();
     m_freeSpace->replace(m_freeSpace->store().length(), 0, m_text.mid(m_done, end - m_done));
+    // The load is no undo step: no slice is kept for undo meanwhile either.
+    m_freeSpace->clearHistory();
     // The caret stays before the first character while the rest comes in.
     m_freeSpace->setSelection(0, 0);
     m_done = end;

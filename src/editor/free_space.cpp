@@ -276,26 +276,18 @@ void FreeSpace::keyPressEvent(QKeyEvent* e)
     PageView::keyPressEvent(e);
 }
 
-void FreeSpace::inputMethodEvent(QInputMethodEvent* e)
-{
-    PageView::inputMethodEvent(e);
-    // Every input-method event states the whole composition: none left
-    // means it was committed or cancelled.
-    m_preeditShown = isReadOnly() ? QString() : e->preeditString();
-}
-
 void FreeSpace::commitComposition()
 {
-    if (m_preeditShown.isEmpty())
+    if (preeditText().isEmpty())
         return;
     // The input method confirms its composition itself where it can; one
     // that did not (or none at all) has it committed as shown.
     if (hasFocus())
         QGuiApplication::inputMethod()->commit();
-    if (m_preeditShown.isEmpty())
+    if (preeditText().isEmpty())
         return;
     QInputMethodEvent commit;
-    commit.setCommitString(m_preeditShown);
+    commit.setCommitString(preeditText());
     QCoreApplication::sendEvent(this, &commit);
     // The input method forgets the composition it still holds, so the next
     // key starts a new one.

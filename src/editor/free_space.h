@@ -128,7 +128,7 @@ public:
     // it, so that what is saved or asked about is what the user sees. Does
     // nothing when no composition is shown.
     void commitComposition();
-    bool isComposing() const { return !m_preeditShown.isEmpty(); }
+    bool isComposing() const { return !preeditText().isEmpty(); }
 
     // How often the costly paths ran, for tests that pin which path an
     // operation takes.
@@ -154,7 +154,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
-    void inputMethodEvent(QInputMethodEvent* e) override;
     QString textForOutside(const QString& pageText) const override;
     QString textFromOutside(const QString& text) const override;
     QString textForGuard(const QString& pageText) const override;
@@ -185,8 +184,6 @@ private:
     // the caret stays at m_typeThroughAt (a page position).
     QString m_typeThrough;
     Position m_typeThroughAt = -1;
-    // The composition shown by the input method, "" when none.
-    QString m_preeditShown;
     bool m_tagPairDue = false;
     QList<Mark> m_findMarks;
     // The pair marked: the tag's and the partner's ranges in page positions,

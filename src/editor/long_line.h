@@ -73,9 +73,6 @@ public:
     // The row holding a column; a column where a row ends belongs to the
     // next row, but the line's end belongs to the last.
     std::int64_t rowOf(Position column, const LineReader& read);
-    // Rows known to exist, and whether they are all known.
-    std::int64_t rowsKnown() const { return std::int64_t(m_rows.size()); }
-    bool rowsComplete() const { return m_rowsComplete; }
 
     // The line changed: at `at`, `removed` gave way to `inserted`.
     void edited(Position at, QStringView removed, QStringView inserted);

@@ -1446,6 +1446,8 @@ void PageView::wheelEvent(QWheelEvent* event)
 void PageView::inputMethodEvent(QInputMethodEvent* event)
 {
     if (m_readOnly) {
+        // A read-only page shows no composition.
+        m_preedit.clear();
         event->ignore();
         return;
     }

@@ -165,6 +165,8 @@ public:
     Position positionAt(const QPoint& point);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // The composition the input method shows at the caret, "" when none.
+    const QString& preeditText() const { return m_preedit; }
 
     // Lines longer than this are laid out a row or a window at a time.
     static constexpr Position kLongLine = 4096;
